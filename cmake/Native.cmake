@@ -1,0 +1,28 @@
+# Host build: the pure library, its unit tests, fuzz targets and the package builder.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+find_package(ZLIB REQUIRED)
+
+file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(unit_tests ${UNIT_TEST_SOURCES})
+target_link_libraries(unit_tests PRIVATE stub_pure stub_warnings GTest::gtest GTest::gtest_main)
+gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/tools/stubpack/CMakeLists.txt)
+  add_subdirectory(tools/stubpack)
+endif()
+
+if(STUB_FUZZ)
+  file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/*.cpp)
+  foreach(src ${FUZZ_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(fuzz_${name} ${src})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${name} PRIVATE stub_pure)
+    # Each target runs for a short, fixed time so CI stays predictable.
+    add_test(NAME fuzz.${name}
+             COMMAND fuzz_${name} -max_total_time=15 -rss_limit_mb=1024
+                     -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-${name}-)
+  endforeach()
+endif()

@@ -1,0 +1,50 @@
+# Windows build (MinGW-w64, i686): stub.exe, the Windows tools and the platform tests.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# Everything is linked statically so each program is one self-contained file.
+add_link_options(-static -static-libgcc -static-libstdc++)
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections)
+
+add_library(stub_win STATIC ${STUB_WIN_SOURCES})
+target_include_directories(stub_win PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(stub_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+target_link_libraries(stub_win PUBLIC stub_pure ZLIB::ZLIB
+                      user32 gdi32 comctl32 comdlg32 advapi32 shell32 version ole32)
+target_link_libraries(stub_win PRIVATE stub_warnings)
+
+# The stub: a GUI program, stripped, with its resources. After linking, the PE
+# headers are moved to 0x100 so the package builder can write its random letters
+# at 0x90 and the stored length at 0xF8.
+add_executable(stub WIN32 ${PROJECT_SOURCE_DIR}/src/entry.cpp
+                          ${PROJECT_SOURCE_DIR}/src/resources/stub.rc)
+target_link_libraries(stub PRIVATE stub_win stub_warnings)
+target_link_options(stub PRIVATE -s)
+add_custom_command(TARGET stub POST_BUILD
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/move-pe-header.py $<TARGET_FILE:stub>
+  VERBATIM)
+
+foreach(tool engine vdebug)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tools/${tool}/CMakeLists.txt)
+    add_subdirectory(tools/${tool})
+  endif()
+endforeach()
+
+# GoogleTest from Debian's sources, built with the cross compiler.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+file(GLOB PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/platform/*.cpp)
+add_executable(platform_tests ${PLATFORM_TEST_SOURCES})
+target_link_libraries(platform_tests PRIVATE stub_win stub_warnings gtest gtest_main)
+target_compile_definitions(platform_tests PRIVATE
+  STUB_EXE_NAME="stub.exe")
+add_dependencies(platform_tests stub)
+# The tests find stub.exe and the tools beside themselves.
+set_target_properties(stub platform_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

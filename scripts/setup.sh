@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Makes a Debian 12 machine ready to build and test the project, as root.
+# Idempotent: packages already present are skipped, the Wine prefix is made once.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+packages=(
+  cmake make ninja-build g++ clang libclang-rt-14-dev
+  googletest libgtest-dev libgmock-dev
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+  mingw-w64-tools libz-mingw-w64-dev zlib1g-dev
+  wine wine32:i386 xvfb xauth x11-utils imagemagick
+  python3 python3-pytest file
+)
+
+missing=()
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+  need_update=1
+fi
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+"$here/wine-prefix.sh"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Makes the project's 32-bit Wine prefix once, quietly; later calls only check it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/env.sh"
+
+if [ -f "$WINEPREFIX/.stub-ready" ]; then
+  exit 0
+fi
+echo "setup: making the Wine prefix in $WINEPREFIX"
+rm -rf "$WINEPREFIX"
+mkdir -p "$(dirname "$WINEPREFIX")"
+wineboot -i >/dev/null 2>&1 </dev/null
+# Without a window manager Wine only draws captions when it manages its own windows.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+wineserver -w
+touch "$WINEPREFIX/.stub-ready"

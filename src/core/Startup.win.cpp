@@ -1,0 +1,15 @@
+#include "core/Startup.h"
+
+#include "ui/LanguageName.h"
+#include "util/Clock.h"
+
+namespace stub {
+
+int ProgramMain(HINSTANCE instance, int showCommand) {
+  // Process-wide state that is read once: the clock factor and the user's language.
+  MillisecondClock();
+  UserLanguageName();
+  return 0;
+}
+
+}  // namespace stub

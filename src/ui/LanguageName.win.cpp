@@ -1,0 +1,12 @@
+#include <windows.h>
+
+#include "ui/LanguageName.h"
+
+namespace stub {
+
+std::string UserLanguageName() {
+  static const std::string name = LanguageNameOf(PrimaryLanguageOf(GetThreadLocale()));
+  return name;
+}
+
+}  // namespace stub

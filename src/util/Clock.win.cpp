@@ -1,0 +1,76 @@
+#include <windows.h>
+
+#include "util/Clock.h"
+#include "util/Text.h"
+
+namespace stub {
+
+DateTime NowDateTime() {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  DateTime when;
+  when.year = st.wYear;
+  when.month = st.wMonth;
+  when.day = st.wDay;
+  when.hour = st.wHour;
+  when.minute = st.wMinute;
+  when.second = st.wSecond;
+  when.millisecond = st.wMilliseconds;
+  return when;
+}
+
+int64_t GetNowSeconds() { return MomentFromDateTime(NowDateTime()); }
+
+int64_t MillisecondClock() {
+  // The factor is fixed for the life of the process.
+  static const double factor = [] {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart > 0 ? 1000.0 / double(frequency.QuadPart) : 1.0;
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return int64_t(double(counter.QuadPart) * factor + 0.5);
+}
+
+void PumpMessages(uint32_t sleepMs) {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  Sleep(sleepMs);
+}
+
+void WaitWithMessages(uint32_t step, int64_t total) {
+  const uint32_t chosen = ChooseWaitStep(step, total);
+  const int64_t end = MillisecondClock() + total;
+  do {
+    PumpMessages(chosen);
+  } while (MillisecondClock() < end);
+}
+
+static std::string LocaleText(LCTYPE type, const char* fallback) {
+  char buffer[100];
+  int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buffer, sizeof buffer);
+  return n > 1 ? std::string(buffer, size_t(n - 1)) : std::string(fallback);
+}
+
+LocaleDateFormat UserLocaleDateFormat() {
+  LocaleDateFormat format;
+  format.dateSeparator = LocaleText(LOCALE_SDATE, "/");
+  format.timeSeparator = LocaleText(LOCALE_STIME, ":");
+  for (int i = 0; i < 12; ++i)
+    format.monthNames[i] = LocaleText(LOCALE_SMONTHNAME1 + i, format.monthNames[i].c_str());
+  return format;
+}
+
+std::string FormatDateTime(const std::string& pattern, const DateTime& when) {
+  return FormatDatePattern(pattern, when, UserLocaleDateFormat());
+}
+
+std::string RandomNumberText(int64_t low, int64_t high) {
+  return RandomNumberTextSeeded(low, high, GetTickCount());
+}
+
+}  // namespace stub

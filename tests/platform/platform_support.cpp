@@ -1,0 +1,47 @@
+#include "platform_support.h"
+
+#include <shellapi.h>
+
+namespace test {
+
+std::string TestsFolder() {
+  char path[MAX_PATH] = {0};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path);
+  return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::string BesideTests(const std::string& name) { return TestsFolder() + name; }
+
+TempDir::TempDir() {
+  char temp[MAX_PATH] = {0};
+  GetTempPathA(MAX_PATH, temp);
+  static unsigned counter = 0;
+  path_ = std::string(temp) + "stubtest_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
+  CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+TempDir::~TempDir() {
+  std::string from = path_ + std::string(1, '\0');
+  SHFILEOPSTRUCTA op = {};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+  SHFileOperationA(&op);
+}
+
+bool RunAndWait(const std::string& commandLine, DWORD timeoutMs, DWORD* exitCode) {
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::string line = commandLine;
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  bool ended = WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(pi.hProcess, 99);
+  if (exitCode) GetExitCodeProcess(pi.hProcess, exitCode);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return ended;
+}
+
+}  // namespace test

@@ -1,0 +1,32 @@
+// Helpers for the platform tests: temp folders, paths beside the test program,
+// starting processes and waiting for them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace test {
+
+// The folder holding the test program, with a trailing backslash.
+std::string TestsFolder();
+std::string BesideTests(const std::string& name);
+
+// A fresh folder under the temp folder, removed with its contents at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string Path(const std::string& name) const { return path_ + "\\" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Starts a command line and waits up to `timeoutMs` for it to end.
+bool RunAndWait(const std::string& commandLine, DWORD timeoutMs, DWORD* exitCode);
+
+}  // namespace test
