@@ -15,14 +15,13 @@ cleanup() {
 trap cleanup EXIT
 
 if [ -z "${STUB_KEEP_DISPLAY:-}" ] || [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 91 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-  done
-  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+  # Xvfb picks a free display itself and writes its number to the given fd.
+  displayfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 </dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$displayfile")"
+  rm -f "$displayfile"
 fi
 
 # Output goes away from any pipe: Wine's helpers would otherwise hold it open.
