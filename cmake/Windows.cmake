@@ -26,6 +26,10 @@ add_custom_command(TARGET stub POST_BUILD
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/move-pe-header.py $<TARGET_FILE:stub>
   VERBATIM)
 
+if(EXISTS ${PROJECT_SOURCE_DIR}/tests/e2e/winctl/CMakeLists.txt)
+  add_subdirectory(tests/e2e/winctl)
+endif()
+
 foreach(tool engine vdebug)
   if(EXISTS ${PROJECT_SOURCE_DIR}/tools/${tool}/CMakeLists.txt)
     add_subdirectory(tools/${tool})
