@@ -1,11 +1,13 @@
 #include "core/Startup.h"
 
+#include "core/DebugOut.h"
 #include "ui/LanguageName.h"
 #include "util/Clock.h"
 
 namespace stub {
 
 int ProgramMain(HINSTANCE instance, int showCommand) {
+  StartDebugOut();  // first: every module may write debug lines from here on
   // Process-wide state that is read once: the clock factor and the user's language.
   MillisecondClock();
   UserLanguageName();

@@ -1,0 +1,78 @@
+#include <windows.h>
+
+#include "core/DebugOut.h"
+
+namespace stub {
+
+namespace {
+
+// The registered viewer message; 0 until StartDebugOut has run.
+UINT debugMessageId = 0;
+// Guards the DebugOut buffer; set up once and kept until the process ends.
+CRITICAL_SECTION debugLock;
+bool debugLockReady = false;
+
+// How long a viewer may take over one piece before it is given up on: a hung
+// viewer must not hang the program that writes debug text.
+constexpr UINT kViewerTimeoutMs = 5000;
+
+void EnterDebugLock(void*) { EnterCriticalSection(&debugLock); }
+void LeaveDebugLock(void*) { LeaveCriticalSection(&debugLock); }
+void DeliverToTargets(const char* piece, void*) { DebugMsg(piece); }
+
+// Appends `text` at the end of `path`, creating the file when missing; the
+// file is shared for reading and writing while open and closed at once.
+void AppendDebugFile(const std::string& path, const std::string& text) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// One global atom for the life of a send.
+class ScopedGlobalAtom {
+ public:
+  explicit ScopedGlobalAtom(const char* text) : atom_(GlobalAddAtomA(text)) {}
+  ~ScopedGlobalAtom() {
+    if (atom_ != 0) GlobalDeleteAtom(atom_);
+  }
+  ScopedGlobalAtom(const ScopedGlobalAtom&) = delete;
+  ScopedGlobalAtom& operator=(const ScopedGlobalAtom&) = delete;
+  ATOM get() const { return atom_; }
+
+ private:
+  ATOM atom_;
+};
+
+}  // namespace
+
+void StartDebugOut() {
+  if (!debugLockReady) {
+    InitializeCriticalSection(&debugLock);
+    debugLockReady = true;
+  }
+  debugMessageId = RegisterWindowMessageA(kDebugMessageName);
+  DebugOut().SetLock(EnterDebugLock, LeaveDebugLock, nullptr);
+  DebugOut().Bind(DeliverToTargets, nullptr);
+}
+
+void DebugMsg(const char* text) { DebugMsgTo(text, kDebugTarget, kDebugFilePath); }
+
+void DebugMsgTo(const char* text, uint8_t target, const std::string& debugFile) {
+  if (!text) return;
+  if (DebugTargetHasFile(target)) AppendDebugFile(debugFile, NormalizeLineEnds(text));
+  if (!DebugTargetHasViewer(target)) return;
+  HWND viewer = FindWindowA(kDebugViewerClass, nullptr);
+  if (!viewer) return;
+  if (debugMessageId == 0) debugMessageId = RegisterWindowMessageA(kDebugMessageName);
+  // The viewer reads the text through the atom's name while it handles the
+  // message; a text too long for an atom still sends the message, with 0.
+  ScopedGlobalAtom atom(text);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(viewer, debugMessageId, kDebugViewerParam, LPARAM(atom.get()),
+                      SMTO_NORMAL | SMTO_ABORTIFHUNG, kViewerTimeoutMs, &answer);
+}
+
+}  // namespace stub
