@@ -1,0 +1,64 @@
+#include "package/SetupCommand.h"
+
+#include <cstdio>
+
+#include "util/Text.h"
+
+namespace stub {
+
+std::string ThreadTag(uint32_t threadId) { return "_" + IntToStr(threadId); }
+std::string CompletionAtomName(const std::string& threadTag) { return "AutoUpdateAtomTokenByVireo" + threadTag; }
+std::string EngineDialogClass(const std::string& threadTag) { return ".SDialog_Class_Name." + threadTag; }
+
+std::string RemoveSwitch(const std::string& commandLine, const std::string& name) {
+  int at = Pos(name, commandLine);
+  if (at == 0) return commandLine;
+  size_t start = size_t(at) - 1;
+  size_t end = start + name.size();
+  while (end < commandLine.size() && commandLine[end] != '/') ++end;
+  return commandLine.substr(0, start) + commandLine.substr(end);
+}
+
+std::string EngineFileName(const std::string& engineEntry) {
+  return Pos("*", engineEntry) ? Trim(TextBefore(engineEntry, "*", engineEntry)) : engineEntry;
+}
+
+std::string EngineCommandLine(const EngineLaunch& launch) {
+  std::string extra = launch.extraSwitches;
+  if (Pos("*", launch.engineEntry)) extra = Trim(extra + " " + TextAfter(launch.engineEntry, "*", ""));
+
+  std::string line = launch.tempFolder + "\\" + EngineFileName(launch.engineEntry);
+  if (!extra.empty()) line += " " + extra;
+  line += " /TH_ID=" + launch.threadTag;
+  if (Pos("/OriginExe=", line) == 0) line += " /OriginExe=\"" + launch.ownPath + "\"";
+  if (launch.isUpdateAgent) line += " /AutoUpdateProg";
+  line = RemoveSwitch(line, "/SpanCdLvl=");
+  return RemoveSwitch(line, "/SpanDiskFName1=");
+}
+
+std::string MBText(double bytes) {
+  if (bytes < 0) bytes = 0;
+  double mb = bytes / 1048576.0;
+  int decimals = mb > 10 ? 1 : mb >= 1 ? 2 : 3;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, mb);
+  return text;  // printf in the C locale writes "." whatever the user's locale
+}
+
+std::string TempSpaceQuestion(bool noticeOption, const std::string& folder, int64_t needed, int64_t available,
+                              const LangLookup& lang) {
+  std::string drive = folder.empty() ? std::string() : std::string(1, UpperAscii(folder[0])) + ":";
+  std::string message;
+  if (noticeOption) message = lang("s2", "Vireo will extract files to your Temp Drive (<DRIVE>)<P>");
+  if (needed >= available) message = lang("s3", "Limited Free Space on your Temp Drive! (<DRIVE>)<P>");
+  if (message.empty()) return message;
+
+  message += lang("s4", "<P>Estimated space required on your Temp drive is: <T>  <SPACE_REQ> MB<P>");
+  message += lang("s5", "Free space available on your Temp drive is: <T>  <SPACE_AVAIL> MB<P>");
+  message += lang("s6", "<P>Continue with Setup?<P>");
+  message = ReplaceString(message, "<DRIVE>", drive);
+  message = ReplaceString(message, "<SPACE_REQ>", MBText(double(needed)));
+  return ReplaceString(message, "<SPACE_AVAIL>", MBText(double(available)));
+}
+
+}  // namespace stub
