@@ -1,0 +1,71 @@
+#include "core/Roles.h"
+
+#include "core/Switches.h"
+#include "util/Text.h"
+
+namespace stub {
+
+static std::string WithoutLastExtension(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string WindowClassNameFor(bool isUpdateAgent, const std::string& ownPath) {
+  return isUpdateAgent ? ".AutoUpdate." + WithoutLastExtension(FileNamePart(ownPath)) : ownPath;
+}
+
+std::string TransientWindowClass(const std::string& agentFileName) {
+  return ".AutoUpdate.X_" + WithoutLastExtension(FileNamePart(agentFileName));
+}
+
+bool IsPlainAgentName(const std::string& ownPath, const std::string& agentFileName) {
+  return SameTextTrimmed(FileNamePart(ownPath), agentFileName);
+}
+
+bool IsTransientCopyName(const std::string& ownPath, const std::string& agentFileName) {
+  return SameTextTrimmed(FileNamePart(ownPath), "X_" + Trim(agentFileName));
+}
+
+bool IsCdSpanStart(uint8_t optionBits, int64_t spanCdLevel) { return (optionBits & 0x04) && spanCdLevel == 1; }
+bool IsCdSpanCopy(int64_t spanCdLevel) { return spanCdLevel == 2; }
+
+Role DecideRole(const RoleInputs& in) {
+  if (in.ownWindowExists) return Role::AlreadyRunning;
+  // An empty agent name matches no file name: the package carries no agent.
+  const bool named = !Trim(in.agentFileName).empty();
+  if (in.isUpdateAgent && named && IsPlainAgentName(in.ownPath, in.agentFileName)) return Role::PlainAgent;
+  if (in.isUpdateAgent && named && IsTransientCopyName(in.ownPath, in.agentFileName)) return Role::TransientCopy;
+  if (IsCdSpanStart(in.optionBits, in.spanCdLevel)) return Role::CdSpanLauncher;
+  return Role::SetupWindow;
+}
+
+std::string TransientCopyPath(const std::string& agentPath) {
+  std::string name = FileNamePart(agentPath);
+  return agentPath.substr(0, agentPath.size() - name.size()) + "X_" + name;
+}
+
+std::string TransientCopyArguments(const std::string& transient, const std::string& delay) {
+  std::string arguments;
+  if (!transient.empty()) arguments = " /TRANSIENTx=" + transient;
+  if (!delay.empty()) arguments = " /SleepX=" + delay;
+  return arguments;
+}
+
+std::string CdRelaunchArguments(const std::string& argumentTail, const std::string& ownPath) {
+  return Trim(argumentTail + " /SpanCdLvl=2 /SpanDiskFName1=\"" + ownPath + ".001\"" + " /OriginExe=\"" + ownPath +
+              "\"");
+}
+
+std::string SelfDeleteScript(const std::string& programPath, const std::string& batchPath, bool removeFolder) {
+  const std::string quoted = "\"" + programPath + "\"";
+  std::string folder = programPath.substr(0, programPath.size() - FileNamePart(programPath).size());
+  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  std::string script = ":START\r\n";
+  script += "DEL " + quoted + "\r\n";
+  script += "IF exist " + quoted + " GOTO START\r\n";
+  if (removeFolder) script += "RD \"" + folder + "\"\r\n";
+  script += "DEL \"" + batchPath + "\"\r\n";
+  return script;
+}
+
+}  // namespace stub
