@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   mingw-w64-tools libz-mingw-w64-dev zlib1g-dev
-  wine wine32:i386 xvfb xauth x11-utils imagemagick
+  wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick
   python3 python3-pytest file
 )
 
