@@ -52,3 +52,18 @@ add_dependencies(platform_tests stub)
 set_target_properties(stub platform_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# Small programs the platform tests start (sleepers, windows that misbehave),
+# built beside the tests; and the debug viewer, which the tests read through.
+file(GLOB PLATFORM_HELPER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/platform/helpers/*.cpp)
+foreach(src ${PLATFORM_HELPER_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(helper_${name} WIN32 ${src})
+  set_target_properties(helper_${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  target_compile_definitions(helper_${name} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+  target_link_libraries(helper_${name} PRIVATE user32)
+  add_dependencies(platform_tests helper_${name})
+endforeach()
+if(TARGET vdebug)
+  add_dependencies(platform_tests vdebug)
+endif()
