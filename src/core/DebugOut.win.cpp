@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "core/DebugOut.h"
+#include "util/Files.h"
 
 namespace stub {
 
@@ -19,17 +20,6 @@ constexpr UINT kViewerTimeoutMs = 5000;
 void EnterDebugLock(void*) { EnterCriticalSection(&debugLock); }
 void LeaveDebugLock(void*) { LeaveCriticalSection(&debugLock); }
 void DeliverToTargets(const char* piece, void*) { DebugMsg(piece); }
-
-// Appends `text` at the end of `path`, creating the file when missing; the
-// file is shared for reading and writing while open and closed at once.
-void AppendDebugFile(const std::string& path, const std::string& text) {
-  HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
-  CloseHandle(file);
-}
 
 // One global atom for the life of a send.
 class ScopedGlobalAtom {
@@ -62,7 +52,8 @@ void DebugMsg(const char* text) { DebugMsgTo(text, kDebugTarget, kDebugFilePath)
 
 void DebugMsgTo(const char* text, uint8_t target, const std::string& debugFile) {
   if (!text) return;
-  if (DebugTargetHasFile(target)) AppendDebugFile(debugFile, NormalizeLineEnds(text));
+  // Appended like the trace: opened shared or created, written, closed at once.
+  if (DebugTargetHasFile(target)) AppendToFile(debugFile, NormalizeLineEnds(text));
   if (!DebugTargetHasViewer(target)) return;
   HWND viewer = FindWindowA(kDebugViewerClass, nullptr);
   if (!viewer) return;
