@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,14 @@ std::vector<uint32_t> SystemOrder(ProcessListing listing) {
   }
   return order;
 }
+
+}  // namespace
+
+void PrintTo(ProcessListing listing, std::ostream* out) {
+  *out << (listing == ProcessListing::ToolHelp ? "tool help" : "process status");
+}
+
+namespace {
 
 class ProcessTest : public ::testing::TestWithParam<ProcessListing> {
  protected:
