@@ -2,6 +2,8 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 find_package(ZLIB REQUIRED)
+# The package reader inflates blocks with zlib.
+target_link_libraries(stub_pure PUBLIC ZLIB::ZLIB)
 
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp)
 add_executable(unit_tests ${UNIT_TEST_SOURCES})

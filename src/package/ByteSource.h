@@ -1,0 +1,61 @@
+// Random-access reading of a package volume, so that the package reader, the
+// block walker and the checksum work the same over a file and over bytes in
+// memory (tests, fuzzing).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace stub {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // The physical size in bytes.
+  virtual uint64_t Size() = 0;
+  // Reads up to `count` bytes at `offset` into `buffer`; returns how many
+  // arrived: fewer at the end of the source or after a read failure, 0 at or
+  // beyond the end.
+  virtual size_t ReadAt(uint64_t offset, void* buffer, size_t count) = 0;
+};
+
+// Bytes held by the caller; the text must outlive the source.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(const std::string& bytes) : bytes_(bytes) {}
+  uint64_t Size() override { return bytes_.size(); }
+  size_t ReadAt(uint64_t offset, void* buffer, size_t count) override;
+
+ private:
+  const std::string& bytes_;
+};
+
+// Reads exactly `count` bytes at `offset` into `buffer`, zero-filling what did
+// not arrive; returns how many arrived.
+size_t ReadZeroFilled(ByteSource& source, uint64_t offset, void* buffer, size_t count);
+
+}  // namespace stub
+
+namespace stub {
+
+// --- Windows only -------------------------------------------------------------
+// A package file opened for reading with every kind of sharing allowed.
+class FileSource : public ByteSource {
+ public:
+  FileSource();
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  // Opens `path`; false when it cannot be opened.
+  bool Open(const std::string& path);
+  bool IsOpen() const;
+  uint64_t Size() override;
+  size_t ReadAt(uint64_t offset, void* buffer, size_t count) override;
+
+ private:
+  void* handle_;  // a Win32 HANDLE, kept opaque so that pure code can include this header
+};
+
+}  // namespace stub

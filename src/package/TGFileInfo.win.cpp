@@ -1,0 +1,33 @@
+#include <windows.h>
+
+#include "package/TGFileInfo.h"
+#include "ui/LanguageName.h"
+#include "util/Files.h"
+#include "util/Text.h"
+
+namespace stub {
+
+TGFileInfo::TGFileInfo(const std::string& path) {
+  FileSource source;
+  if (!FileExists(path) || !source.Open(path)) return;
+  *this = TGFileInfo(source);
+}
+
+double TGFileInfo::TempSpaceNeeded(const std::string& folder) const {
+  return TempSpaceForClusterSize(DriveClusterSize(folder));
+}
+
+LanguageChoice& ProcessLanguageChoice() {
+  static LanguageChoice choice;
+  return choice;
+}
+
+std::string TGFileInfo::LangString(const std::string& key, const std::string& fallback) const {
+  return LanguageValue(ProcessLanguageChoice().EntryFor(languageTable_, UserLanguageName()), key, fallback);
+}
+
+int32_t TGFileInfo::Charset() const { return StrToIntDef(LangString("Charset", "0"), 0); }
+int32_t TGFileInfo::FontSize() const { return StrToIntDef(LangString("FontSize", "8"), 8); }
+std::string TGFileInfo::FontName() const { return LangString("FontName", "Tahoma"); }
+
+}  // namespace stub

@@ -1,0 +1,88 @@
+#include "package/ZLibOpen.h"
+
+#include <zlib.h>
+
+#include <vector>
+
+#include "package/PackageFormat.h"
+
+namespace stub {
+
+namespace {
+
+// One inflate stream, ended on every path.
+class Inflater {
+ public:
+  Inflater() {
+    if (inflateInit(&stream_) != Z_OK) throw EZLibError(stream_.msg ? stream_.msg : zError(Z_MEM_ERROR));
+  }
+  ~Inflater() { inflateEnd(&stream_); }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  z_stream& operator*() { return stream_; }
+
+ private:
+  z_stream stream_{};
+};
+
+[[noreturn]] void Fail(const z_stream& stream, int code) {
+  if (code == Z_NEED_DICT) throw EZLibError(zError(Z_NEED_DICT));
+  throw EZLibError(stream.msg ? stream.msg : zError(code));
+}
+
+}  // namespace
+
+uint64_t InflateStream(ByteSource& source, uint64_t offset, uint64_t size, const PieceSink& sink,
+                       const PumpRoutine& pump) {
+  Inflater inflater;
+  z_stream& z = *inflater;
+  std::vector<unsigned char> in(kBlockPiece), out(kBlockPiece);
+  uint64_t consumed = 0, produced = 0;
+  for (;;) {
+    if (z.avail_in == 0 && consumed < size) {
+      const size_t want = size - consumed < kBlockPiece ? size_t(size - consumed) : size_t(kBlockPiece);
+      const size_t got = ReadZeroFilled(source, offset + consumed, in.data(), want);
+      if (got < want) throw EZLibError(zError(Z_BUF_ERROR));  // the file ended under the block
+      consumed += got;
+      z.next_in = in.data();
+      z.avail_in = uInt(got);
+    }
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    const int code = inflate(&z, Z_NO_FLUSH);
+    const size_t have = out.size() - z.avail_out;
+    if (have > 0) {
+      sink(reinterpret_cast<const char*>(out.data()), have);
+      produced += have;
+    }
+    if (code == Z_STREAM_END) return produced;
+    if (code == Z_BUF_ERROR && z.avail_in == 0 && consumed >= size) Fail(z, Z_BUF_ERROR);  // ended early
+    if (code != Z_OK && code != Z_BUF_ERROR) Fail(z, code);
+    if (pump) pump();
+  }
+}
+
+uint64_t CopyStored(ByteSource& source, uint64_t offset, uint64_t size, const PieceSink& sink,
+                    const PumpRoutine& pump) {
+  std::vector<char> piece(kBlockPiece);
+  uint64_t copied = 0;
+  while (copied < size) {
+    const size_t want = size - copied < kBlockPiece ? size_t(size - copied) : size_t(kBlockPiece);
+    const size_t got = ReadZeroFilled(source, offset + copied, piece.data(), want);
+    if (got == 0) break;
+    sink(piece.data(), got);
+    copied += got;
+    if (pump) pump();
+  }
+  return copied;
+}
+
+std::string InflateBlock(const std::string& compressed, const PumpRoutine& pump) {
+  MemorySource source(compressed);
+  std::string result;
+  InflateStream(source, 0, compressed.size(), [&](const char* data, size_t size) { result.append(data, size); },
+                pump);
+  return result;
+}
+
+}  // namespace stub
