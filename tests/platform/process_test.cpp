@@ -358,6 +358,14 @@ LRESULT CALLBACK RemoveOnTimer(HWND window, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+TEST(ProcessListingChoice, NtFamilyUsesTheProcessStatusLibrary) {
+  SetProcessListing(ProcessListing::Automatic);
+  EXPECT_EQ(ActiveProcessListing(), ProcessListing::ProcessStatus);
+  SetProcessListing(ProcessListing::ToolHelp);
+  EXPECT_EQ(ActiveProcessListing(), ProcessListing::ToolHelp);
+  SetProcessListing(ProcessListing::Automatic);
+}
+
 // A window of this thread that a timer removes: the wait must dispatch
 // messages for the timer to run at all.
 TEST(WaitWhileWindowExists, ReturnsOnceTheWindowIsGone) {
