@@ -13,5 +13,10 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 wineboot -i >/dev/null 2>&1 </dev/null
 # Without a window manager Wine only draws captions when it manages its own windows.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+# Wine's own fonts (Tahoma, Marlett for the caption buttons) are not searched
+# where Debian puts them; the prefix's font folder is.
+if [ -d /usr/share/wine/fonts ]; then
+  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+fi
 wineserver -w
 touch "$WINEPREFIX/.stub-ready"
