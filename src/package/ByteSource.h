@@ -24,6 +24,8 @@ class ByteSource {
 class MemorySource : public ByteSource {
  public:
   explicit MemorySource(const std::string& bytes) : bytes_(bytes) {}
+  // A temporary would be gone before the source is read.
+  explicit MemorySource(std::string&&) = delete;
   uint64_t Size() override { return bytes_.size(); }
   size_t ReadAt(uint64_t offset, void* buffer, size_t count) override;
 
