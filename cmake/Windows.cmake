@@ -30,7 +30,7 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/tests/e2e/winctl/CMakeLists.txt)
   add_subdirectory(tests/e2e/winctl)
 endif()
 
-foreach(tool engine vdebug)
+foreach(tool engine vdebug stubpack)
   if(EXISTS ${PROJECT_SOURCE_DIR}/tools/${tool}/CMakeLists.txt)
     add_subdirectory(tools/${tool})
   endif()
@@ -66,6 +66,10 @@ foreach(src ${PLATFORM_HELPER_SOURCES})
 endforeach()
 if(TARGET vdebug)
   add_dependencies(platform_tests vdebug)
+endif()
+# The extraction tests build their packages with the Windows build of stubpack.
+if(TARGET stubpack)
+  add_dependencies(platform_tests stubpack)
 endif()
 
 # Programs that host the stub's windows for the platform tests, which drive

@@ -53,9 +53,7 @@ std::string ScrambleToken(const std::string& value, const TokenRandom& random);
 constexpr char kScrambledTextMarker[] = "Scrambled=01";
 // Scrambles a plain text with the key character `key`: marker, key, then each
 // character i (from 1) XORed with (i + key) when i is odd and (i - key) when
-// it is even, both modulo 256. The step is its own inverse.
+// it is even, both modulo 256. UnscrambleText (util/SystemInfo.h) reads it.
 std::string ScrambleText(const std::string& plain, uint8_t key);
-// The plain text of a text scrambled that way; any other text unchanged.
-std::string UnscrambleWholeText(const std::string& text);
 
 }  // namespace stub

@@ -83,24 +83,19 @@ namespace stub {
 
 // What the extraction needs from the window and the message box. The setup
 // run hands in one that drives the real window; tests record what was asked.
+// (The extraction itself keeps the thread's messages flowing, and registers
+// "QueryCancelAutoPlay" before the first disk change.)
 class ExtractUi {
  public:
   virtual ~ExtractUi() = default;
   // ProgressCallback: kind 0 resets the bars (range 0 to maximum, position,
-  // step size), kind 1 steps them once.
+  // step size), kind 1 steps them once (the other values are then 0).
   virtual void Progress(int32_t kind, int32_t maximum, int32_t position, int32_t step) = 0;
   // The disk question: MsgOkCancel in mode 0 with these texts; true for OK.
   virtual bool AskForDisk(const std::string& text, const std::string& caption, const std::string& buttons,
                           int32_t charset) = 0;
   // An error box: MsgError in mode 0, default caption and buttons, character set 0.
   virtual void ShowError(const std::string& text) = 0;
-  // Called before the first disk change: from now on the main window answers
-  // the registered "QueryCancelAutoPlay" message with 1.
-  virtual void RefuseAutoPlay() = 0;
-  // Dispatches the thread's waiting messages (between pieces and blocks).
-  virtual void Pump() = 0;
-  // Waits `milliseconds`, dispatching messages meanwhile.
-  virtual void Wait(uint32_t milliseconds) = 0;
 };
 
 // The disk question's texts.

@@ -11,6 +11,7 @@
 #include "package/PackageReader.h"
 #include "package/TGFileInfo.h"
 #include "package/Token.h"
+#include "util/SystemInfo.h"
 #include "util/Text.h"
 
 using namespace stub;
@@ -438,10 +439,10 @@ TEST(PackageToken, WholeTextScrambling) {
     EXPECT_EQ(scrambled.substr(0, 12), "Scrambled=01");
     EXPECT_EQ(uint8_t(scrambled[12]), key);
     EXPECT_NE(scrambled.substr(13), plain);
-    EXPECT_EQ(UnscrambleWholeText(scrambled), plain);
+    EXPECT_EQ(UnscrambleText(scrambled), plain);
   }
   // By hand, key 1: position 1 XOR 2, position 2 XOR 1, position 3 XOR 4.
   EXPECT_EQ(ScrambleText("AAA", 1), std::string("Scrambled=01\x01") + char('A' ^ 2) + char('A' ^ 1) + char('A' ^ 4));
-  EXPECT_EQ(UnscrambleWholeText("no marker"), "no marker");
-  EXPECT_EQ(UnscrambleWholeText(" Scrambled=01x"), " Scrambled=01x");
+  EXPECT_EQ(UnscrambleText("no marker"), "no marker");
+  EXPECT_EQ(UnscrambleText(" Scrambled=01x"), " Scrambled=01x");
 }

@@ -11,6 +11,7 @@
 #include "Seeded.h"
 #include "StdFile.h"
 #include "package/Token.h"
+#include "util/SystemInfo.h"
 
 using namespace stubpack;
 
@@ -55,7 +56,7 @@ int RunScramble(const Invocation& inv, bool scramble) {
     const uint8_t key = inv.scrambleKey >= 0 ? uint8_t(inv.scrambleKey) : random.Byte();
     out = stub::ScrambleText(text, key);
   } else {
-    out = stub::UnscrambleWholeText(text);
+    out = stub::UnscrambleText(text);
   }
   if (!WriteWholeFile(inv.operands[1], out)) return Error("cannot write " + inv.operands[1], kExitIo);
   return kExitOk;

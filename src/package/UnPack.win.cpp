@@ -1,0 +1,298 @@
+#include <windows.h>
+#include <winioctl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/DebugOut.h"
+#include "package/UnPack.h"
+#include "ui/Screen.h"
+#include "util/Clock.h"
+#include "util/Files.h"
+#include "util/SystemInfo.h"
+#include "util/Text.h"
+
+namespace stub {
+
+namespace {
+
+int g_failedSaves = 0;
+
+void KeepMessagesFlowing() { PumpMessages(0); }
+
+// Creates `folder` with every missing parent; true when it exists afterwards.
+bool CreateFolderTree(const std::string& folder) {
+  if (folder.empty() || DirectoryExists(folder)) return !folder.empty();
+  const size_t cut = folder.find_last_of('\\');
+  if (cut != std::string::npos && cut > 0) CreateFolderTree(folder.substr(0, cut));
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return DirectoryExists(folder);
+}
+
+// The file's last-write time as a DOS date-time (local time); 0 when unknown.
+uint32_t FileDosDate(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  FILETIME local;
+  WORD date = 0, time = 0;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+      !FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToDosDateTime(&local, &date, &time))
+    return 0;
+  return uint32_t(date) << 16 | time;
+}
+
+// Puts a target back as it was before a block that failed to inflate: a file
+// the block created is deleted, one it appended to is cut to its old size.
+void TakeBack(File& file, const std::string& target, bool existed, int64_t oldSize) {
+  file.Close();
+  if (!existed) {
+    DeleteFileA(target.c_str());
+    return;
+  }
+  File cut;
+  if (cut.Open(target, File::Mode::Write) && cut.Seek(oldSize, SeekOrigin::Begin) == oldSize)
+    SetEndOfFile(cut.Handle());
+}
+
+// The state of one call, across its volumes.
+class Extraction {
+ public:
+  Extraction(const ExtractRequest& request, ExtractUi& ui) : request_(request), ui_(ui) {}
+  ExtractOutcome Run();
+
+ private:
+  enum class Next { kNextVolume, kStop };
+  Next ExtractVolume(const std::string& path);
+  // Saves one block; false when the package turned out damaged or unsafe.
+  bool SaveBlock(ByteSource& source, const BlockRef& block);
+  void WriteAgent(ByteSource& source, const std::string& packagePath);
+  void Damage(const std::string& path, const std::string& detail);
+
+  const ExtractRequest& request_;
+  ExtractUi& ui_;
+  ExtractOutcome outcome_;
+  int volume_ = 1;
+  int records_ = 0;  // runs on across volumes
+  int headerCount_ = kHeaderCountPlain;
+  uint64_t firstBlockPosition_ = 0;
+  TrailerRecord last_;
+  std::string currentPath_;  // the volume being unpacked
+};
+
+void Extraction::Damage(const std::string& path, const std::string& detail) {
+  outcome_.damage = detail;
+  DebugOut() << GetCurrentProcessId() << " ==== damaged package " << path << ": " << detail << EndLine;
+  ui_.ShowError(DamagedPackageText(path, detail));
+}
+
+bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
+  BlockName name;
+  std::string target, unsafe;
+  bool existed = false, writeOk = true;
+  DWORD writeError = 0;
+  int64_t oldSize = 0;
+  File file;
+
+  auto onName = [&](const std::string& namePart) {
+    if (namePart.empty()) return false;
+    name = ParseBlockName(namePart);
+    unsafe = UnsafeNameReason(name.fileName);
+    if (!unsafe.empty()) return false;
+    if (name.isEngine) outcome_.engineEntry = name.name;
+    target = request_.destination + "\\" + name.fileName;
+    existed = FileExists(target);
+    if (file.Open(target, File::Mode::Append)) {
+      oldSize = file.Size();
+    } else {
+      writeOk = false;
+      writeError = GetLastError();
+    }
+    return true;
+  };
+  auto onContent = [&](const char* data, size_t size) {
+    if (writeOk && !file.WriteAll(data, size)) {
+      writeOk = false;
+      writeError = GetLastError();
+    }
+  };
+
+  BlockUnpack result;
+  try {
+    result = UnpackBlock(source, block, onName, onContent, KeepMessagesFlowing);
+  } catch (const EZLibError&) {
+    if (!target.empty()) TakeBack(file, target, existed, oldSize);
+    throw;
+  }
+  if (!unsafe.empty()) {
+    Damage(currentPath_, "The file name \"" + name.fileName + "\" is refused: " + unsafe + ".");
+    return false;
+  }
+  if (result.nameTooLong) {
+    Damage(currentPath_, "A block's name is longer than " + std::to_string(kMaxNamePart) + " bytes.");
+    return false;
+  }
+  if (!result.complete) {
+    if (!target.empty()) TakeBack(file, target, existed, oldSize);
+    Damage(currentPath_, "A block could not be read to its end.");
+    return false;
+  }
+  if (target.empty()) return true;  // no name part: nothing to save
+
+  if (!existed) ui_.Progress(1, 0, 0, 0);
+  if (writeOk) {
+    const uint32_t date = BlockDosDate(name.dateText);
+    if (date != 0) file.SetDosDate(date);
+  }
+  file.Close();
+  if (!writeOk && ++g_failedSaves == 1) {
+    SetLastError(writeError);
+    const std::string systemError = LastErrorText();
+    ui_.ShowError(SaveFailureText(target, systemError, result.contentSize, FileSizeByName(target),
+                                  DiskFreeBytes(target)));
+  }
+  return true;
+}
+
+void Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) {
+  const std::string unsafe = UnsafeNameReason(request_.agentName);
+  if (!unsafe.empty()) {
+    Damage(packagePath, "The update agent's name \"" + request_.agentName + "\" is refused: " + unsafe + ".");
+    return;
+  }
+  if (firstBlockPosition_ == 0) {
+    Damage(packagePath, "The package's header ends before its header strings do.");
+    return;
+  }
+  const std::string agentPath = request_.destination + "\\" + request_.agentName;
+  File agent;
+  bool ok = agent.Open(agentPath, File::Mode::Create);
+  // The program image and the header strings, copied in pieces, with the
+  // stored length cleared: the agent finds its trailer at its physical end.
+  std::vector<char> piece(kBlockPiece);
+  for (uint64_t at = 0; ok && at < firstBlockPosition_; at += piece.size()) {
+    const size_t want = size_t(std::min<uint64_t>(piece.size(), firstBlockPosition_ - at));
+    ok = ReadZeroFilled(source, at, piece.data(), want) == want;
+    for (uint64_t i = kStoredLengthHighOffset; i < kPeSignatureOffset; ++i)
+      if (i >= at && i < at + want) piece[size_t(i - at)] = 0;
+    ok = ok && agent.WriteAll(piece.data(), want);
+    KeepMessagesFlowing();
+  }
+  TrailerRecord trailer = ReadTrailer(source);
+  trailer.bytes[trailer::kIsUpdateAgent] = 1;
+  trailer.SetTrailerLength(kTrailerSize);
+  ok = ok && agent.WriteAll(trailer.bytes, kTrailerSize);
+  const uint32_t date = FileDosDate(packagePath);
+  if (ok && date != 0) agent.SetDosDate(date);
+  agent.Close();
+  if (ok) {
+    DebugOut() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
+  } else {
+    DebugOut() << GetCurrentProcessId() << " ==== the update agent could not be written: " << agentPath << EndLine;
+  }
+}
+
+Extraction::Next Extraction::ExtractVolume(const std::string& path) {
+  currentPath_ = path;
+  FileSource source;
+  if (!source.Open(path)) {
+    outcome_.checksumOk = false;
+    return Next::kStop;
+  }
+  const PackageLayout layout = ReadLayout(source);
+  last_ = layout.trailer;
+  if (volume_ == 1) DebugOut() << "FileInfo.FilesCount=" << last_.FileCount() << EndLine;
+  outcome_.checksumOk = ChecksumPasses(PackageChecksum(source, last_.TrailerLength()), last_.Checksum());
+  if (!outcome_.checksumOk) return Next::kStop;
+
+  DebugOut() << "FileLen=" << layout.logicalLength << EndLine;
+  if (!last_.HasMagic()) return Next::kNextVolume;
+  if (volume_ == 1) {
+    headerCount_ = last_.HeaderCount();
+    ui_.Progress(0, int32_t(last_.FileCount()), 0, 1);
+  }
+  if (!CreateFolderTree(request_.destination))
+    ui_.ShowError(CreateFolderFailureText(request_.destination, LastErrorText()));
+
+  BlockWalker walker(source, layout, last_.HeaderOffset());
+  BlockRef block;
+  for (;;) {
+    KeepMessagesFlowing();
+    if (!walker.Next(block)) break;
+    ++records_;
+    if (records_ == headerCount_) firstBlockPosition_ = walker.Position();
+    if (records_ <= headerCount_) continue;  // a header string
+    if (!SaveBlock(source, block)) return Next::kStop;
+  }
+  if (walker.Damaged()) {
+    Damage(path, "The setup file is shorter than its contents say (" + walker.Error() + ").");
+    return Next::kStop;
+  }
+  if (volume_ == 1 && WritesAgentFor(request_.packagePath, request_.agentName)) {
+    WriteAgent(source, path);
+    if (!outcome_.damage.empty()) return Next::kStop;
+  }
+  return Next::kNextVolume;
+}
+
+ExtractOutcome Extraction::Run() {
+  const int64_t started = MillisecondClock();
+  const std::string base = VolumeBaseName(request_.packagePath);
+  std::string path = request_.packagePath;
+  bool goOn = true;
+  ui_.Progress(0, 0, 0, 1);
+  for (;;) {
+    if (FileExists(path) && ExtractVolume(path) == Next::kStop) break;
+    if (!last_.HasOption(kOptionContinued)) break;
+
+    RegisterAutoPlayCancel();
+    path = VolumePath(base, ++volume_);
+    if (request_.forcePrompt || !FileExists(path)) {
+      EjectCD(path);
+      do {
+        goOn = ui_.AskForDisk(DiskPromptText(request_.prompt.text, volume_), request_.prompt.caption,
+                              request_.prompt.buttons, request_.prompt.charset);
+        WaitWithMessages(0, 500);
+      } while (!FileExists(path) && goOn);
+    }
+    ui_.Progress(1, 0, 0, 0);
+    if (!goOn) break;
+  }
+  // A cancelled disk or a damaged package starts no engine.
+  if (!goOn || !outcome_.damage.empty()) outcome_.engineEntry.clear();
+  DebugOut() << "UnCompressTime: " << (MillisecondClock() - started) << " MS" << EndLine << EndLine;
+  WaitWithMessages(0, 500);
+  return outcome_;
+}
+
+}  // namespace
+
+ExtractOutcome ExtractPackage(const ExtractRequest& request, ExtractUi& ui) {
+  Extraction extraction(request, ui);
+  return extraction.Run();
+}
+
+int FailedSaveCount() { return g_failedSaves; }
+void ResetFailedSaveCountForTesting() { g_failedSaves = 0; }
+
+bool EjectCD(const std::string& path) {
+  if (path.empty()) return false;
+  const char letter = UpperAscii(path[0]);
+  if (letter < 'A' || letter > 'Z') return false;
+  const std::string root = std::string(1, letter) + ":\\";
+  if (GetDriveTypeA(root.c_str()) != DRIVE_CDROM) return false;
+  const std::string device = std::string("\\\\.\\") + letter + ":";
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  DebugOut() << "EjectCD-2: " << device << " " << unsigned(uintptr_t(handle)) << EndLine;
+  if (handle == INVALID_HANDLE_VALUE) {
+    handle = CreateFileA(device.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    DebugOut() << "EjectCD-3: " << device << " " << unsigned(uintptr_t(handle)) << EndLine;
+  }
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  DWORD returned = 0;
+  const bool ejected =
+      DeviceIoControl(handle, IOCTL_STORAGE_EJECT_MEDIA, nullptr, 0, nullptr, 0, &returned, nullptr) != FALSE;
+  CloseHandle(handle);
+  return ejected;
+}
+
+}  // namespace stub
