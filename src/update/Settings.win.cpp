@@ -1,0 +1,36 @@
+#include <windows.h>
+
+#include "env/ShellFolders.h"
+#include "update/Settings.h"
+#include "util/Clock.h"
+#include "util/Ini.h"
+
+namespace stub {
+
+namespace {
+// Set once at start from the program's own package.
+std::string settingsInfoFileName;
+}  // namespace
+
+void SetSettingsInfoFileName(const std::string& infoFileName) { settingsInfoFileName = infoFileName; }
+
+std::string OriginalFilePath() { return SettingsFilePathsFor(GetExeDir(true), settingsInfoFileName).original; }
+std::string InfoFilePath() { return SettingsFilePathsFor(GetExeDir(true), settingsInfoFileName).info; }
+
+std::string IniFileStore::Read(const std::string& section, const std::string& key, const std::string& fallback) const {
+  return ReadIniString(path_, section, key, fallback);
+}
+
+bool IniFileStore::Write(const std::string& section, const std::string& key, const std::string& value) {
+  return WriteIniString(path_, section, key, value);
+}
+
+std::string SecondsDateText(int64_t seconds) { return SecondsDateText(seconds, UserLocaleDateFormat()); }
+
+OriginalSettings OriginalFile() {
+  return OriginalSettings(std::make_shared<IniFileStore>(OriginalFilePath()), UserLocaleDateFormat());
+}
+
+InfoSettings InfoFile() { return InfoSettings(std::make_shared<IniFileStore>(InfoFilePath()), ProcessOverrides()); }
+
+}  // namespace stub
