@@ -297,6 +297,18 @@ TEST(DeleteTree, RemovesNestedTreesAndHonoursReadOnlyFiles) {
   }
   EXPECT_FALSE(DeleteTree(dir.Path("never made"), true));
   EXPECT_FALSE(DeleteTree("", true));
+
+  // Short relative names are folders like any other.
+  char previous[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir.path().c_str()));
+  for (const char* name : {"a", "ab", "abc"}) {
+    CreateDirectoryA(name, nullptr);
+    Put(std::string(name) + "\\f.txt", "x");
+    EXPECT_TRUE(DeleteTree(name, false)) << name;
+    EXPECT_FALSE(DirectoryExists(dir.Path(name))) << name;
+  }
+  SetCurrentDirectoryA(previous);
 }
 
 // Under Wine a folder link is a host symbolic link, which the system reports
