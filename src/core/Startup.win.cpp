@@ -2,6 +2,7 @@
 
 #include "core/DebugOut.h"
 #include "ui/LanguageName.h"
+#include "ui/MsgBox.h"
 #include "util/Clock.h"
 
 namespace stub {
@@ -11,6 +12,7 @@ int ProgramMain(HINSTANCE instance, int showCommand) {
   // Process-wide state that is read once: the clock factor and the user's language.
   MillisecondClock();
   UserLanguageName();
+  MsgBoxStartUp();  // rich edit and the script libraries, before any box
   return 0;
 }
 

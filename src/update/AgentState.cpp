@@ -43,8 +43,11 @@ int32_t AgentControl(AgentState& state, AgentSettingsAccess& settings, int32_t c
   }
 }
 
-void CountAgentTick(AgentState& state) {
+bool BasicAgentTick(AgentState& state) {
+  const bool ends = state.shutDownTicks == 0;
+  if (state.shutDownTicks >= 0) --state.shutDownTicks;
   if (state.autoUpdateTimerCount < INT32_MAX) ++state.autoUpdateTimerCount;
+  return ends;
 }
 
 }  // namespace stub

@@ -59,14 +59,19 @@ class AgentSettingsAccess {
 // code gives 0, and codes outside the table change nothing.
 int32_t AgentControl(AgentState& state, AgentSettingsAccess& settings, int32_t code, int32_t value);
 
-// The agent's tick while the scheduling is not plugged in: counts the tick.
-void CountAgentTick(AgentState& state);
+// The agent's tick while no scheduling is plugged in: the shut-down
+// countdown and the tick count. True when this tick ends the agent (it found
+// ShutDownTicks at 0); a negative ShutDownTicks never ends it.
+bool BasicAgentTick(AgentState& state);
 
 }  // namespace stub
 
 namespace stub {
 
 // --- Windows only -------------------------------------------------------------
+// AgentControl on the process's agent state, the settings files beside the
+// running program and the process's override slots.
+int32_t ProcessAgentControl(int32_t code, int32_t value);
 // Posts the listener message with `code` and `value` to the listener window,
 // when both are registered (non-zero).
 void NotifyListener(int32_t code, int32_t value);

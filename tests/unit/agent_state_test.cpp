@@ -123,11 +123,23 @@ TEST(AgentState, PerformUpdateCycleRaisesTheCount) {
   EXPECT_EQ(AgentControl(s, settings, 7, 0), 3);
 }
 
-TEST(AgentState, TickCounting) {
+TEST(AgentState, BasicTickCountsAndShutsDown) {
   AgentState s;
-  for (int i = 0; i < 4; ++i) CountAgentTick(s);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(BasicAgentTick(s));
   EXPECT_EQ(s.autoUpdateTimerCount, 1);
+  EXPECT_EQ(s.shutDownTicks, -1);  // no limit stays no limit
   s.autoUpdateTimerCount = INT32_MAX;
-  CountAgentTick(s);
+  BasicAgentTick(s);
   EXPECT_EQ(s.autoUpdateTimerCount, INT32_MAX);
+
+  // wm_ShutDown with 2: the tick that finds 2 makes it 1, the next 0, the one after ends the agent.
+  AgentState d;
+  d.shutDownTicks = 2;
+  EXPECT_FALSE(BasicAgentTick(d));
+  EXPECT_EQ(d.shutDownTicks, 1);
+  EXPECT_FALSE(BasicAgentTick(d));
+  EXPECT_EQ(d.shutDownTicks, 0);
+  EXPECT_TRUE(BasicAgentTick(d));
+  EXPECT_EQ(d.shutDownTicks, -1);
+  EXPECT_FALSE(BasicAgentTick(d));
 }

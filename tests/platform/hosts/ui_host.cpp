@@ -6,12 +6,27 @@
 //
 // A box's result is the exit code (for yesno and okcancel 1 for true, 0 for
 // false; error and warning give 0).
+//
+//   ui_host /mainwindow [/agent] [/SleepX=N] [/charset=N] [/caption="..."]
+//           [/info="Prod.info"] [/transfer=STEPS /status="..."]
+//
+// Runs the main window with the class name a setup (the full path) or an
+// agent (".AutoUpdate." + own name) gets. With /transfer the first tick shows
+// the window and runs a transfer of STEPS pieces through the progress
+// notifier, stopping early when the transfer is aborted; the window then
+// stays until it is closed.
 #include <windows.h>
 
 #include <string>
 
+#include "core/MainWindow.h"
+#include "core/Roles.h"
 #include "core/Switches.h"
+#include "net/DownloadAbort.h"
+#include "net/ProgBar.h"
 #include "ui/MsgBox.h"
+#include "update/Settings.h"
+#include "util/Clock.h"
 
 using namespace stub;
 
@@ -39,9 +54,47 @@ int RunBox() {
   return MsgBoxEx(mode, text, caption, ButtonsOrDefault(buttons), charset, style, timeout);
 }
 
+int32_t g_transferSteps = 0;
+int32_t g_charset = 0;
+std::string g_status;
+
+void TransferTick(HWND window) {
+  KillTimer(window, 1);
+  ShowWindow(window, SW_SHOW);
+  ShowActivityBar();
+  SetStatusText(g_status, "Tahoma", g_charset, 8);
+  SetDownloadAbort(false);
+  EnsureProgressNotifier();
+  ProgressNotifier()->Start(1, g_transferSteps + 1);
+  for (int32_t i = 0; i < g_transferSteps && !DownloadAborted(); ++i) {
+    WaitWithMessages(0, 150);
+    if (!DownloadAborted()) ProgressNotifier()->Step();
+  }
+}
+
+int RunMainWindow() {
+  MainWindowSetup setup;
+  setup.isUpdateAgent = SwitchPresent("/agent");
+  setup.className = WindowClassNameFor(setup.isUpdateAgent, OwnCommandLine().argument0);
+  setup.caption = SwitchPresent("/caption=") ? SwitchText("/caption=") : std::string("Vireo Installation Suite");
+  g_charset = int32_t(SwitchInt("/charset=", 0));
+  setup.packageCharset = g_charset;
+  setup.msgBoxCharset = g_charset;
+  setup.sleepX = SwitchInt("/SleepX=", -1);
+  if (SwitchPresent("/info=")) SetSettingsInfoFileName(SwitchText("/info="));
+  if (SwitchPresent("/transfer=")) {
+    g_transferSteps = int32_t(SwitchInt("/transfer=", 0));
+    g_status = SwitchText("/status=");
+    setup.setupTick = TransferTick;
+  }
+  WinMain(setup);
+  return 0;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (SwitchPresent("/box")) return RunBox();
+  if (SwitchPresent("/mainwindow")) return RunMainWindow();
   return 255;
 }

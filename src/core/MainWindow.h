@@ -1,0 +1,108 @@
+// The stub's main window: the process's clock and mailbox. It shows the
+// package's icon, a status line and two progress bars; its one-second timer
+// starts the setup or drives the update agent; other processes reach the
+// agent through three private messages:
+//
+//   wm_ShutDown (WM_USER + 99)   wParam: ticks until the agent quits
+//   wm_LocalMsg (WM_USER + 100)  wParam: listener window, lParam: its message;
+//                                answered by posting 50 (this window) and 51
+//                                (the number of wm_AgentMsg) to the listener
+//   wm_AgentMsg (WM_USER + 101)  wParam: control code, lParam: value; the
+//                                result goes back to a sender of SendMessage
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace stub {
+
+constexpr uint32_t kWmUser = 0x0400;
+constexpr uint32_t wm_ShutDown = kWmUser + 99;
+constexpr uint32_t wm_LocalMsg = kWmUser + 100;
+constexpr uint32_t wm_AgentMsg = kWmUser + 101;
+
+// Listener events posted at registration.
+constexpr int32_t kListenerWindowEvent = 50;
+constexpr int32_t kListenerMessageEvent = 51;
+// Posted when the agent's message loop has ended.
+constexpr int32_t kListenerLoopEndedEvent = 43;
+
+constexpr int32_t kMainWindowWidth = 492;
+constexpr int32_t kMainWindowHeight = 110;
+
+struct ChildPlace {
+  int32_t left, top, width, height;
+};
+// Places of the children in client coordinates; Hebrew (177) and Arabic
+// (178) move the status line 52 pixels right and the activity bar to the left.
+struct MainChildLayout {
+  ChildPlace status;
+  ChildPlace progress;
+  ChildPlace activity;
+};
+MainChildLayout MainChildLayoutFor(int32_t charset);
+bool IsRightToLeftCharset(int32_t charset);
+
+// The activity bar's next position: 0 to 5, then round again.
+int32_t NextActivityCount(int32_t count);
+
+}  // namespace stub
+
+#ifdef _WIN32
+#include <windows.h>
+
+namespace stub {
+
+// --- Windows only ---------------------------------------------------------------
+// What the role that runs the window hands to it.
+struct MainWindowSetup {
+  std::string className;       // the single-instance key: WindowClassName
+  std::string caption;         // the package's "s0" text
+  int32_t packageCharset = 0;  // places the children (177, 178: right to left)
+  std::string msgBoxFontName = "Tahoma";  // the package's message font
+  int32_t msgBoxFontSize = 8;
+  int32_t msgBoxCharset = 0;
+  bool isUpdateAgent = false;  // ticks go to the agent instead of the setup
+  int64_t sleepX = -1;         // "/SleepX=": start delay of the agent in ticks
+
+  // Hooks, each optional.
+  // A setup's tick; it stops timer 1 first. Without it the tick only stops the timer.
+  void (*setupTick)(HWND window) = nullptr;
+  // The agent's tick; without it the tick only counts and honours ShutDownTicks.
+  void (*agentTick)() = nullptr;
+  // Removes the setup's temp folder when the window is destroyed.
+  void (*removeSetupTempFolder)() = nullptr;
+  // Releases the internet library once the message loop has ended.
+  void (*freeInternetLibrary)() = nullptr;
+};
+
+// Registers the class, creates the hidden window, sets the message-box font
+// and runs the message loop until the quit message, the window's destruction
+// or DestroyMainWindow; then stops the timer, aborts any transfer, releases
+// the internet library and tells the listener (43, 0).
+void WinMain(const MainWindowSetup& setup);
+
+// The main window, or null when none runs.
+HWND MainWindowHandle();
+// Shows the activity bar (the package asks for it).
+void ShowActivityBar();
+
+// WM_CLOSE: the first close asks a running transfer to stop (false: the
+// window stays); once the abort flag is set, true lets the close go on.
+bool CloseMainWindow();
+// WM_DESTROY: aborts transfers, removes the setup's temp folder, posts the
+// quit message and ends the loop.
+void DestroyMainWindow();
+
+// Drives the bars: kind 0 resets (progress bar 0..maximum at position with
+// step size; activity bar 0..5 at 0), kind 1 steps both; other kinds and the
+// two unused parameters do nothing.
+void ProgressCallback(int32_t kind, int32_t unused, int32_t maximum, int32_t position, int32_t step,
+                      const char* text);
+
+// Sets the status line's text and font (size in points); Hebrew and Arabic
+// character sets align it right and read right to left.
+void SetStatusText(const std::string& text, const std::string& faceName, int32_t charset, int32_t points);
+
+}  // namespace stub
+#endif

@@ -1,0 +1,32 @@
+#include <windows.h>
+
+#include "core/MainWindow.h"
+#include "net/ProgBar.h"
+#include "util/Clock.h"
+
+namespace stub {
+
+namespace {
+// Never destroyed: transfers may use it until the process ends.
+TProgBar* g_notifier = nullptr;
+}  // namespace
+
+TProgBar::~TProgBar() { Finish(); }
+
+void TProgBar::Start(int32_t position, int32_t maximum) { Send(0, maximum, position, 1); }
+void TProgBar::Step() { Send(1, 0, 0, 0); }
+void TProgBar::Finish() { Send(0, 0, 0, 1); }
+
+void TProgBar::Send(int32_t kind, int32_t maximum, int32_t position, int32_t step) {
+  WaitWithMessages(0, 0);
+  if (handler_) handler_(kind, 0, maximum, position, step, nullptr);
+  WaitWithMessages(0, 0);
+}
+
+void EnsureProgressNotifier() {
+  if (g_notifier == nullptr) g_notifier = new TProgBar(ProgressCallback);
+}
+
+TProgBar* ProgressNotifier() { return g_notifier; }
+
+}  // namespace stub
