@@ -183,7 +183,9 @@ TEST_F(DebugChannelTest, WithoutAViewerTextIsDroppedAndNoDebugFileAppears) {
   const bool debugFileBefore = Exists(kDebugFilePath);
   for (int i = 0; i < 50; ++i) DebugOut() << "nobody listens " << i << EndLine;
   EXPECT_EQ(DebugOut().Pending(), 0u);
-  if (!debugFileBefore) EXPECT_FALSE(Exists(kDebugFilePath));
+  if (!debugFileBefore) {
+    EXPECT_FALSE(Exists(kDebugFilePath));
+  }
 }
 
 TEST_F(DebugChannelTest, DebugFileTargetsNormaliseLineEnds) {
