@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 
 #include "core/DebugOut.h"
+#include "core/StubMain.h"
 #include "ui/LanguageName.h"
 #include "ui/MsgBox.h"
 #include "util/Clock.h"
@@ -13,7 +14,8 @@ int ProgramMain(HINSTANCE instance, int showCommand) {
   MillisecondClock();
   UserLanguageName();
   MsgBoxStartUp();  // rich edit and the script libraries, before any box
-  return 0;
+  StubMain();
+  return int(ProcessExitCode());
 }
 
 }  // namespace stub

@@ -1,0 +1,20 @@
+// The update agent never works in its own file, so that an update can replace
+// it: it copies itself to "X_" + its name and lets the copy work. Copies end
+// by leaving a batch file that deletes them once their process has gone.
+#pragma once
+
+#ifdef _WIN32
+namespace stub {
+
+// In the plain agent: waits "/WAIT=" seconds, copies the program to its X_
+// path and starts the copy, unless a copy already runs ("/_ZZ=99" forces one).
+void CreateAndRun_X_Exe();
+// The last act of a copy: a batch file in the temp folder deletes the program
+// file once it can, optionally the program's folder, then itself.
+void DeleteMySelf(bool removeFolder);
+// In the transient copy after an update: starts the plain agent with a
+// restart request and ends this copy's message loop.
+void ReStartAutoUpdateExe();
+
+}  // namespace stub
+#endif
