@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const stub::MarkedText marked = stub::ParseMarkup(text);
-  if (marked.text.size() > text.size() * 2 + 1) abort();  // "\\n" is the only growth, 3 to 2 bytes
+  if (marked.text.size() > text.size()) abort();  // every replacement shortens the text
   for (const stub::BoldRun& run : marked.boldRuns) {
     if (run.start < 0 || run.start >= run.end || run.end > int32_t(marked.text.size())) abort();
   }
