@@ -76,6 +76,13 @@ struct MainWindowSetup {
   void (*freeInternetLibrary)() = nullptr;
 };
 
+// The setup for the program's own package: caption "s0" (default "Vireo
+// Installation Suite"), its character set and message font, its agent flag,
+// the class name of the single-instance test and the "/SleepX=" value (-1 when
+// absent). The caller adds the hooks.
+class TGFileInfo;
+MainWindowSetup MainWindowSetupFor(const TGFileInfo& ownPackage, const std::string& className, int64_t sleepX);
+
 // Registers the class, creates the hidden window, sets the message-box font
 // and runs the message loop until the quit message, the window's destruction
 // or DestroyMainWindow; then stops the timer, aborts any transfer, releases

@@ -5,6 +5,7 @@
 #include "core/MainWindow.h"
 #include "core/Trace.h"
 #include "net/DownloadAbort.h"
+#include "package/TGFileInfo.h"
 #include "ui/MsgBox.h"
 #include "ui/Screen.h"
 #include "update/AgentState.h"
@@ -176,6 +177,19 @@ void SetStatusText(const std::string& text, const std::string& faceName, int32_t
                             faceName.c_str()),
                 FALSE);
   SetWindowTextA(g_main.status, text.c_str());
+}
+
+MainWindowSetup MainWindowSetupFor(const TGFileInfo& ownPackage, const std::string& className, int64_t sleepX) {
+  MainWindowSetup setup;
+  setup.className = className;
+  setup.caption = ownPackage.LangString("s0", "Vireo Installation Suite");
+  setup.packageCharset = ownPackage.Charset();
+  setup.msgBoxFontName = ownPackage.FontName();
+  setup.msgBoxFontSize = ownPackage.FontSize();
+  setup.msgBoxCharset = ownPackage.Charset();
+  setup.isUpdateAgent = ownPackage.IsUpdateAgent();
+  setup.sleepX = sleepX;
+  return setup;
 }
 
 void WinMain(const MainWindowSetup& setup) {

@@ -12,6 +12,7 @@
 #include "core/MainWindow.h"
 #include "core/Roles.h"
 #include "net/ProgBar.h"
+#include "package/TGFileInfo.h"
 #include "platform_support.h"
 #include "update/AgentState.h"
 #include "window_driver.h"
@@ -418,4 +419,34 @@ TEST(ProgressNotifier, EventsAndMessages) {
   ASSERT_NE(first, nullptr);
   EnsureProgressNotifier();
   EXPECT_EQ(ProgressNotifier(), first);  // one for the process
+}
+
+// The setup the roles hand to the window comes from the program's own package.
+TEST(MainWindow, SetupFromThePackage) {
+  test::TempDir dir;
+  const std::string package = dir.Path("Setup.exe");
+  struct Case { std::string texts; std::string caption; int32_t charset; std::string font; int32_t size; } cases[] = {
+      {"--text s0=\"Acme Setup\" --text Charset=178 --text FontName=Arial --text FontSize=10", "Acme Setup", 178,
+       "Arial", 10},
+      {"--text s1=Other", "Vireo Installation Suite", 0, "Tahoma", 8},  // the built-in defaults
+  };
+  for (const Case& c : cases) {
+    const std::string line = "\"" + test::BesideTests("stubpack.exe") + "\" build --quiet --stub \"" +
+                             test::BesideTests("stub.exe") + "\" --engine \"" + test::BesideTests("ui_host.exe") +
+                             "=Engine.exe\" --lang ENGLISH " + c.texts + " --out \"" + package + "\"";
+    DWORD code = 99;
+    ASSERT_TRUE(test::RunAndWait(line, 60000, &code)) << line;
+    ASSERT_EQ(code, 0u) << line;
+    ProcessLanguageChoice() = LanguageChoice();
+    const TGFileInfo own(package);
+    const MainWindowSetup setup = MainWindowSetupFor(own, "ClassOfTest", 12);
+    EXPECT_EQ(setup.className, "ClassOfTest");
+    EXPECT_EQ(setup.caption, c.caption);
+    EXPECT_EQ(setup.packageCharset, c.charset);
+    EXPECT_EQ(setup.msgBoxCharset, c.charset);
+    EXPECT_EQ(setup.msgBoxFontName, c.font);
+    EXPECT_EQ(setup.msgBoxFontSize, c.size);
+    EXPECT_FALSE(setup.isUpdateAgent);
+    EXPECT_EQ(setup.sleepX, 12);
+  }
 }
