@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# Makes the project's 32-bit Wine prefix once, quietly; later calls only check it.
+# Makes the project's 32-bit Wine prefix once, quietly; later calls only check
+# it and add what a newer version of this script asks for.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/env.sh"
 
-if [ -f "$WINEPREFIX/.stub-ready" ]; then
-  exit 0
+if [ ! -f "$WINEPREFIX/.stub-ready" ]; then
+  echo "setup: making the Wine prefix in $WINEPREFIX"
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  wineboot -i >/dev/null 2>&1 </dev/null
+  # Without a window manager Wine only draws captions when it manages its own windows.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.stub-ready"
 fi
-echo "setup: making the Wine prefix in $WINEPREFIX"
-rm -rf "$WINEPREFIX"
-mkdir -p "$(dirname "$WINEPREFIX")"
-wineboot -i >/dev/null 2>&1 </dev/null
-# Without a window manager Wine only draws captions when it manages its own windows.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+
 # Wine's own fonts (Tahoma, Marlett for the caption buttons) are not searched
-# where Debian puts them; the prefix's font folder is.
+# where Debian puts them; the prefix's font folder is. Cheap, so checked every time.
 if [ -d /usr/share/wine/fonts ]; then
   cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 fi
-wineserver -w
-touch "$WINEPREFIX/.stub-ready"

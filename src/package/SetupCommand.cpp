@@ -25,7 +25,8 @@ std::string EngineFileName(const std::string& engineEntry) {
 
 std::string EngineCommandLine(const EngineLaunch& launch) {
   std::string extra = launch.extraSwitches;
-  if (Pos("*", launch.engineEntry)) extra = Trim(extra + " " + TextAfter(launch.engineEntry, "*", ""));
+  // The engine block's switches join the others with single blanks.
+  if (Pos("*", launch.engineEntry)) extra = Trim(extra + " " + Trim(TextAfter(launch.engineEntry, "*", "")));
 
   std::string line = launch.tempFolder + "\\" + EngineFileName(launch.engineEntry);
   if (!extra.empty()) line += " " + extra;

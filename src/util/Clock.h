@@ -21,7 +21,8 @@ DateTime NowDateTime();
 int64_t GetNowSeconds();
 // Milliseconds from the high-resolution performance counter.
 int64_t MillisecondClock();
-// Dispatches every waiting message, then sleeps `sleepMs`.
+// Dispatches every waiting message, then sleeps `sleepMs`. A quit message is
+// left in the queue for the message loop.
 void PumpMessages(uint32_t sleepMs);
 // Waits `total` ms, dispatching messages every step (see ChooseWaitStep); the
 // queue is pumped at least once even for a total of 0.

@@ -36,6 +36,12 @@ int64_t MillisecondClock() {
 void PumpMessages(uint32_t sleepMs) {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // A quit belongs to the message loop that waits for it: put it back and
+      // leave the rest of the queue for that loop.
+      PostQuitMessage(int(msg.wParam));
+      break;
+    }
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

@@ -78,3 +78,11 @@ TEST(Locale, FormatUsesTheUsersSeparators) {
                       format.timeSeparator + "07");
   EXPECT_FALSE(RandomNumberText(10000, 100000).empty());
 }
+
+TEST(Waiting, AQuitMessageSurvivesAWait) {
+  PostQuitMessage(5);
+  WaitWithMessages(0, 30);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 5u);
+}

@@ -27,6 +27,7 @@ TEST(EngineCommand, SwitchesInOrder) {
       {Launch("Engine.exe*/x", "/OriginalInfoFile=\"C:\\Prod\\Prod.info.ini\"", true),
        engine + " /OriginalInfoFile=\"C:\\Prod\\Prod.info.ini\" /x /TH_ID=_42" + origin + " /AutoUpdateProg"},
       {Launch(" Engine.exe * /x ", ""), engine + " /x /TH_ID=_42" + origin},
+      {Launch("Engine.exe* /x", "/a"), engine + " /a /x /TH_ID=_42" + origin},
       // the disk-spanning switches go with their values, up to the next switch
       {Launch("Engine.exe", "/a /SpanCdLvl=2 /SpanDiskFName1=\"D:\\Setup.exe.001\" /OriginExe=\"D:\\Setup.exe\""),
        engine + " /a /OriginExe=\"D:\\Setup.exe\" /TH_ID=_42"},

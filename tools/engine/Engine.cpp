@@ -52,6 +52,7 @@ bool ReadProject(const std::string& file, Project& project) {
   project.agentFile = IniText(file, "Agent", "File");
   project.agentSettings = IniText(file, "Agent", "Settings");
   project.recordCommandLine = IniText(file, "Test", "RecordCommandLine");
+  project.recordShowCommand = IniText(file, "Test", "RecordShowCommand");
   std::string code = IniText(file, "Test", "ExitCode");
   project.hasExitCode = !code.empty();
   project.exitCode = stub::StrToIntDef(code, 0);
@@ -166,6 +167,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   Project project;
   bool projectOk = ReadProject(folder + "\\setup.ini", project);
   if (!project.recordCommandLine.empty()) WriteWholeFile(project.recordCommandLine, line.raw);
+  if (!project.recordShowCommand.empty()) WriteWholeFile(project.recordShowCommand, std::to_string(showCommand));
 
   int code = kBadProject;
   {

@@ -16,6 +16,7 @@ struct Project {
   std::string agentFile, agentSettings;
   // test aids
   std::string recordCommandLine;
+  std::string recordShowCommand;
   bool hasExitCode = false;
   int exitCode = 0;
   bool keepAtom = false;

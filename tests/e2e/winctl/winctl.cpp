@@ -2,7 +2,9 @@
 //
 //   winctl wait CLASS [MS]           wait for a top-level window; print its handle
 //   winctl gone CLASS [MS]           wait until no top-level window of CLASS exists
-//   winctl text CLASS                print the window's text, then "class|id|text" per child
+//   winctl visible CLASS             exit 0 when a window of CLASS exists and is visible
+//   winctl text CLASS                print the window's text, then "class|id|text" per child;
+//                                    line breaks inside a text are printed as the byte 0x1F
 //   winctl click CLASS TEXT          click the child button whose caption (without &) is TEXT
 //   winctl key CLASS VK [ALT]        post a key press (virtual-key code) to the window's focus
 //   winctl close CLASS               post WM_CLOSE
@@ -34,6 +36,14 @@ std::string TextOf(HWND w) {
   return buffer;
 }
 
+// One line per window: CR dropped, LF written as the unit separator 0x1F.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c == '\n' ? '\x1f' : c;
+  return out;
+}
+
 std::string WithoutAmpersands(std::string s) {
   std::string out;
   for (char c : s)
@@ -44,7 +54,7 @@ std::string WithoutAmpersands(std::string s) {
 BOOL CALLBACK PrintChild(HWND child, LPARAM) {
   char cls[256] = {0};
   GetClassNameA(child, cls, sizeof cls);
-  std::printf("%s|%d|%s\n", cls, GetDlgCtrlID(child), TextOf(child).c_str());
+  std::printf("%s|%d|%s\n", cls, GetDlgCtrlID(child), OneLine(TextOf(child)).c_str());
   return TRUE;
 }
 
@@ -86,6 +96,11 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (verb == "visible") {
+    HWND w = FindWindowA(target, nullptr);
+    return w && IsWindowVisible(w) ? 0 : 1;
+  }
+
   HWND window = WaitFor(target, verb == "wait" ? ms : 5000);
   if (!window) return 1;
   if (verb == "wait") {
@@ -93,7 +108,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (verb == "text") {
-    std::printf("%s\n", TextOf(window).c_str());
+    std::printf("%s\n", OneLine(TextOf(window)).c_str());
     EnumChildWindows(window, PrintChild, 0);
     return 0;
   }

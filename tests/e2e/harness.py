@@ -1,0 +1,97 @@
+"""Running the Windows programs of the project under Wine from pytest.
+
+The tests run inside scripts/with-wine.sh, which provides a display and a warm
+Wine server. Unix paths reach Wine through its Z: drive.
+"""
+import os
+import subprocess
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+WIN_BIN = ROOT / 'build' / 'mingw' / 'bin'
+NATIVE = ROOT / 'build' / 'native'
+
+
+def winpath(path):
+    """The Windows form of a Unix path (through Wine's Z: drive)."""
+    return 'Z:' + str(Path(path).resolve()).replace('/', '\\')
+
+
+def wine_temp():
+    """Wine's temp folder (C:\\users\\<user>\\Temp) as a Unix path."""
+    prefix = Path(os.environ['WINEPREFIX'])
+    users = prefix / 'drive_c' / 'users'
+    return users / os.environ.get('USER', 'root') / 'Temp'
+
+
+def stubpack_path():
+    found = sorted(NATIVE.glob('**/stubpack'))
+    found = [p for p in found if p.is_file() and os.access(p, os.X_OK)]
+    if not found:
+        raise RuntimeError('stubpack is not built: run scripts/build.sh')
+    return found[0]
+
+
+def stubpack(*args, check=True):
+    result = subprocess.run([str(stubpack_path()), *map(str, args)], capture_output=True, text=True)
+    if check and result.returncode != 0:
+        raise AssertionError(f'stubpack {" ".join(map(str, args))} failed:\n{result.stdout}{result.stderr}')
+    return result
+
+
+class Process:
+    """A Windows program started under Wine in the background."""
+
+    def __init__(self, exe, args=(), env=None):
+        cmd = ['wine', str(exe), *map(str, args)]
+        self.popen = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                      stderr=subprocess.STDOUT, env=env)
+
+    def wait(self, timeout=60):
+        try:
+            out, _ = self.popen.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.popen.kill()
+            out, _ = self.popen.communicate()
+            raise AssertionError(f'program did not end within {timeout} s; output:\n{out}')
+        return self.popen.returncode
+
+    def running(self):
+        return self.popen.poll() is None
+
+    def kill(self):
+        if self.running():
+            self.popen.kill()
+            self.popen.communicate()
+
+
+def run(exe, *args, timeout=60):
+    """Runs a Windows program to its end; returns its exit code."""
+    return Process(exe, args).wait(timeout)
+
+
+def winctl(*args, timeout=30):
+    """Runs winctl.exe; returns (exit code, printed text)."""
+    result = subprocess.run(['wine', str(WIN_BIN / 'winctl.exe'), *map(str, args)], capture_output=True,
+                            text=True, timeout=timeout, stdin=subprocess.DEVNULL)
+    return result.returncode, result.stdout.replace('\r\n', '\n')
+
+
+def wait_for(predicate, timeout=20, interval=0.1, what='condition'):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError(f'timed out waiting for {what}')
+
+
+def screenshot(path):
+    """The whole virtual screen as a PNG, for a person to look at."""
+    path = Path(path)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    subprocess.run(['import', '-window', 'root', str(path)], check=False,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return path
