@@ -44,16 +44,7 @@ bool ThisIs_X_AutoUpdate_Exe() {
 // Runs the main window for this package: a setup's ticks start the setup, an
 // agent's ticks drive the agent.
 void RunMainWindow(const std::string& className) {
-  const TGFileInfo& own = OwnPackage();
-  MainWindowSetup setup;
-  setup.className = className;
-  setup.caption = own.LangString("s0", "Setup");
-  setup.packageCharset = own.Charset();
-  setup.msgBoxFontName = own.FontName();
-  setup.msgBoxFontSize = own.FontSize();
-  setup.msgBoxCharset = own.Charset();
-  setup.isUpdateAgent = g_isUpdateAgent;
-  setup.sleepX = SwitchInt("/SleepX=", -1);
+  MainWindowSetup setup = MainWindowSetupFor(OwnPackage(), className, SwitchInt("/SleepX=", -1));
   setup.setupTick = StartSetup;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
   WinMain(setup);
