@@ -9,8 +9,9 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-WIN_BIN = ROOT / 'build' / 'mingw' / 'bin'
-NATIVE = ROOT / 'build' / 'native'
+# The build folders of the two presets; another pair can be named for a run.
+WIN_BIN = Path(os.environ.get('STUB_BUILD_MINGW', ROOT / 'build' / 'mingw')) / 'bin'
+NATIVE = Path(os.environ.get('STUB_BUILD_NATIVE', ROOT / 'build' / 'native'))
 
 
 def winpath(path):
