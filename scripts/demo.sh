@@ -1,20 +1,87 @@
 #!/usr/bin/env bash
-# The main job: sets the machine up, builds the program and its tools, and runs
-# the stub under Wine, saying what happened.
+# The main job: sets the machine up, builds the program and its tools, makes a
+# demo package of a small sample product with stubpack and the sample engine,
+# installs it under Wine (headless) through stub.exe, and shows what happened.
+# Leaves the package and screenshots in out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-scripts/build.sh
+root=$PWD
+out=$root/out
+step_start=0
+step() { step_start=$EPOCHREALTIME; printf '\n== %s\n' "$1"; }
+took() { awk -v a="$step_start" -v b="$EPOCHREALTIME" 'BEGIN { printf "   (%.1f s)\n", b - a }'; }
 
-exe=build/mingw/bin/stub.exe
+step "Setting up the machine (packages, Wine prefix)"
+scripts/setup.sh
+took
+
+step "Building stub.exe, Engine.exe, vdebug.exe and stubpack"
+scripts/build.sh >"$root/build/build.log" 2>&1 || { tail -30 "$root/build/build.log"; exit 1; }
+stub=build/mingw/bin/stub.exe
+stubpack=build/native/bin/stubpack
+printf '   stub.exe: %s bytes, PE signature at 0x%x\n' "$(stat -c %s "$stub")" \
+  "$(od -An -tu4 -j 60 -N 4 "$stub" | tr -d ' ')"
+took
+
+step "Making the demo package with stubpack"
+rm -rf "$out" && mkdir -p "$out/product"
+cp demo/product/* demo/setup.ini "$out/product/"
+# A manual and a data file large enough that the progress bar has something to show.
+for i in $(seq 1 400); do echo "Chapter $i: how Vireo Demo does what it does, step by step."; done >"$out/product/manual.txt"
+python3 -c "
+import random
+random.seed(1)
+words = [b'alpha', b'beta', b'gamma', b'delta', b'vireo', b'setup', b'\x00\x01\x02']
+with open('$out/product/samples.dat', 'wb') as f:
+    for _ in range(2000000):
+        f.write(random.choice(words) + bytes([random.randrange(256)]) * 4 + b'\n')
+"
+"$stubpack" build --stub "$stub" --engine build/mingw/bin/Engine.exe --dir "$out/product" \
+  --lang-file demo/languages.ini --creates-agent --agent Demo.AutoUpdate.exe \
+  --info-url http://127.0.0.1:8080/demo --info-file Demo.info --token VIREO-DEMO-1 \
+  --activity-bar --out "$out/VireoDemoSetup.exe" --seed 2026 --quiet
+"$stubpack" verify "$out/VireoDemoSetup.exe"
+"$stubpack" info "$out/VireoDemoSetup.exe" | sed -n '/^blocks:/,$p'
+took
+
+step "Installing it under Wine: stub.exe unpacks, starts Engine.exe, waits, passes its exit code on"
+. scripts/env.sh
+target="$WINEPREFIX/drive_c/Program Files/Vireo Demo"
+rm -rf "$target"
+cat >"$out/run-demo.sh" <<RUN
+set -u
+wine "$out/VireoDemoSetup.exe" &
+setup=\$!
+# Screenshots of the stub's progress window (the last one taken while it shows)
+# and of the engine's dialog.
+win_package='Z:${out//\//\\}\\VireoDemoSetup.exe'
+for i in \$(seq 1 300); do
+  wine build/mingw/bin/winctl.exe visible "\$win_package" && break
+  sleep 0.05
+done
+while wine build/mingw/bin/winctl.exe visible "\$win_package"; do
+  import -window root "$out/progress-window.tmp.png" && mv "$out/progress-window.tmp.png" "$out/progress-window.png"
+done
+for i in \$(seq 1 200); do
+  [ -f "$target/readme.txt" ] && { import -window root "$out/engine-dialog.png"; break; }
+  sleep 0.05
+done
+wait \$setup
+echo \$? >"$out/exit-code"
+RUN
+scripts/with-wine.sh bash "$out/run-demo.sh"
+code=$(cat "$out/exit-code")
+took
+
+step "What was installed where"
+echo "   exit code of VireoDemoSetup.exe: $code (the install engine's)"
+echo "   C:\\Program Files\\Vireo Demo  ($target)"
+(cd "$target" && find . -type f -printf '     %-28P %10s bytes\n' | sort)
+if ls -d "$WINEPREFIX"/drive_c/users/*/Temp/SETUP_* >/dev/null 2>&1; then
+  echo "   setup temp folders in Wine's temp folder: $(ls -d "$WINEPREFIX"/drive_c/users/*/Temp/SETUP_* | xargs -n1 basename | tr '\n' ' ')"
+else
+  echo "   the setup's temp folder is gone"
+fi
 echo
-echo "== stub.exe"
-file "$exe"
-printf 'size: %s bytes; PE signature at 0x%x\n' "$(stat -c %s "$exe")" \
-  "$(od -An -tu4 -j 60 -N 4 "$exe" | tr -d ' ')"
-echo "== running stub.exe under Wine"
-set +e
-scripts/with-wine.sh wine "$exe"
-code=$?
-set -e
-echo "stub.exe ended with exit code $code"
+echo "The package is $out/VireoDemoSetup.exe; screenshots: $out/progress-window.png, $out/engine-dialog.png"
+[ "$code" = 0 ] && [ -f "$target/readme.txt" ]
