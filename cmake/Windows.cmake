@@ -83,3 +83,10 @@ foreach(src ${PLATFORM_HOST_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   add_dependencies(platform_tests ${name})
 endforeach()
+
+# Benchmark programs: one folder each under bench/ (they print figures, never test).
+file(GLOB BENCH_LISTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*/CMakeLists.txt)
+foreach(list ${BENCH_LISTS})
+  get_filename_component(dir ${list} DIRECTORY)
+  add_subdirectory(${dir})
+endforeach()

@@ -18,7 +18,16 @@ namespace {
 
 int g_failedSaves = 0;
 
-void KeepMessagesFlowing() { PumpMessages(0); }
+// Between pieces the window's messages are dispatched, but at most every few
+// milliseconds: a look into the message queue is a round trip to the system,
+// and one per 64 KiB piece would cost more than the unpacking itself.
+void KeepMessagesFlowing() {
+  static DWORD last = 0;
+  const DWORD now = GetTickCount();
+  if (now - last < 10) return;
+  last = now;
+  PumpMessages(0);
+}
 
 // Creates `folder` with every missing parent; true when it exists afterwards.
 bool CreateFolderTree(const std::string& folder) {
@@ -99,10 +108,14 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
     if (!unsafe.empty()) return false;
     if (name.isEngine) outcome_.engineEntry = name.name;
     target = request_.destination + "\\" + name.fileName;
-    existed = FileExists(target);
+    // Opening for appending creates a missing file and says whether it was
+    // there already; asking first would cost a second name lookup, and under
+    // Wine every lookup of a missing name reads the whole folder.
     if (file.Open(target, File::Mode::Append)) {
+      existed = GetLastError() == ERROR_ALREADY_EXISTS;
       oldSize = file.Size();
     } else {
+      existed = FileExists(target);
       writeOk = false;
       writeError = GetLastError();
     }

@@ -2,6 +2,7 @@
 // a well-formed trailer so that the header strings and the block walk are
 // reached. Nothing may be read outside the bytes, every record the walker
 // gives must lie before the trailer, and only EZLibError may leave a block.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,31 @@ namespace {
 
 void Check(bool condition) {
   if (!condition) __builtin_trap();
+}
+
+// The checksum rule word by word, as plainly as it can be said: the oracle
+// for the chunked, buffered PackageChecksum.
+uint32_t PlainChecksum(const std::string& bytes, uint32_t trailerLength) {
+  uint64_t size = bytes.size();
+  if (size > kChecksumSizeLimit) return kChecksumOff;
+  uint64_t start = 0;
+  MemorySource source(bytes);
+  if (IsPeImage(source)) {
+    const uint32_t low = ReadLe32(reinterpret_cast<const uint8_t*>(bytes.data()) + kStoredLengthLowOffset);
+    if (low > 0) size = low, start = kChecksumSkippedHead;
+  }
+  int64_t remaining = int64_t(size) - int64_t(trailerLength) - int64_t(start);
+  uint32_t sum = 0;
+  for (uint64_t offset = start;; offset += kChecksumChunk) {
+    const uint64_t got = offset >= bytes.size() ? 0 : std::min<uint64_t>(kChecksumChunk, bytes.size() - offset);
+    for (uint64_t at = 0; at + 4 <= got; at += 4) {
+      remaining -= 4;
+      if (remaining > 4) sum += ReadLe32(reinterpret_cast<const uint8_t*>(bytes.data()) + offset + at);
+    }
+    if (remaining > 4) sum += kChecksumOff;
+    if (got < kChecksumChunk) break;
+  }
+  return sum;
 }
 
 void Walk(const std::string& bytes) {
@@ -34,7 +60,8 @@ void Walk(const std::string& bytes) {
   info.TempSpaceForClusterSize(4096);
   ChooseLanguageEntry(info.LanguageTable(), "ENGLISH");
 
-  PackageChecksum(source, layout.trailer.TrailerLength());
+  for (uint32_t trailerLength : {layout.trailer.TrailerLength(), 0u, 74u, 4097u})
+    Check(PackageChecksum(source, trailerLength) == PlainChecksum(bytes, trailerLength));
 
   BlockWalker walker(source, layout, layout.trailer.HeaderOffset());
   BlockRef block;

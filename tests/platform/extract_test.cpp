@@ -95,9 +95,16 @@ class Workshop {
     CreateDirectoryA(dir_.Path("in").c_str(), nullptr);
     Put(In("Engine.exe"), Text(30000));
     Put(In("text.txt"), Text(250000));
-    Put(In("noise.bin"), Bytes(600000, 3));
+    // Only the first volume carries the program image, so the volumes are
+    // sized from the stub: the first has room for 150 KB of blocks, and the
+    // incompressible file needs more than the second volume beyond that.
+    const int64_t stub = FileSizeByName(test::BesideTests("stub.exe"));
+    Put(In("noise.bin"), Bytes(size_t(2 * stub + 200000), 3));
     Put(In("stored.bin"), Bytes(90000, 4));
+    volumeSize_ = "--volume-size " + std::to_string(stub + 150000);
   }
+  // A --volume-size that cuts the package into three or four volumes.
+  const std::string& VolumeSize() const { return volumeSize_; }
   std::string In(const std::string& name) const { return dir_.Path("in\\" + name); }
   std::string Path(const std::string& name) const { return dir_.Path(name); }
 
@@ -118,6 +125,7 @@ class Workshop {
 
  private:
   test::TempDir dir_;
+  std::string volumeSize_;
 };
 
 ExtractRequest Request(const std::string& package, const std::string& destination) {
@@ -188,7 +196,7 @@ TEST(Extraction, AppendsToFilesAlreadyThereWithoutAStep) {
 
 TEST(Extraction, VolumesPresentAskNothingUnlessForced) {
   Workshop w;
-  const std::string package = w.Build("Setup.exe", "--volume-size 400k");
+  const std::string package = w.Build("Setup.exe", w.VolumeSize());
   ASSERT_TRUE(FileExists(package + ".002"));
   ASSERT_TRUE(FileExists(package + ".003"));
   const int volumes = FileExists(package + ".004") ? 4 : 3;
@@ -222,7 +230,7 @@ TEST(Extraction, VolumesPresentAskNothingUnlessForced) {
 
 TEST(Extraction, MissingVolumeIsAskedForUntilItComesOrTheUserCancels) {
   Workshop w;
-  const std::string package = w.Build("Setup.exe", "--volume-size 400k");
+  const std::string package = w.Build("Setup.exe", w.VolumeSize());
   const std::string third = package + ".003", away = w.Path("away.003");
   ASSERT_TRUE(MoveFileA(third.c_str(), away.c_str()));
 
@@ -251,7 +259,7 @@ TEST(Extraction, MissingVolumeIsAskedForUntilItComesOrTheUserCancels) {
 
 TEST(Extraction, StartedFromTheFirstVolumeOfACdSet) {
   Workshop w;
-  const std::string launcher = w.Build("Setup.exe", "--cd-spanning --volume-size 400k");
+  const std::string launcher = w.Build("Setup.exe", "--cd-spanning " + w.VolumeSize());
   ASSERT_TRUE(FileExists(launcher + ".001"));
   ASSERT_TRUE(FileExists(launcher + ".002"));
   TGFileInfo info(launcher);

@@ -293,6 +293,21 @@ TEST(PackageChecksum, StoredLengthSkipsTheHeadAndTheSignature) {
   EXPECT_NE(without, sumA);
 }
 
+TEST(PackageChecksum, FileShorterThanItsStoredLength) {
+  // 512 + 8192 bytes but a stored length of 20000: two full chunks of words 1
+  // with 0x4D2 after each, then the empty chunk at the file's end, after which
+  // bytes still remain, so 0x4D2 once more.
+  std::string file = PeImage(512);
+  for (int k = 0; k < 8192 / 4; ++k) file += Le32(1);
+  SetStoredLength(file, 20000);
+  MemorySource source(file);
+  EXPECT_EQ(PackageChecksum(source, 74), 2048u + 3 * 0x4D2);
+  // Cut in the middle of the second chunk, the short chunk ends the sum.
+  const std::string cut = file.substr(0, 512 + 4096 + 100);
+  MemorySource shorter(cut);
+  EXPECT_EQ(PackageChecksum(shorter, 74), 1024u + 25 + 2 * 0x4D2);
+}
+
 TEST(PackageChecksum, LargeFilesAreNotSummed) {
   ZeroSource over(kChecksumSizeLimit + 1);
   EXPECT_EQ(PackageChecksum(over, 74), kChecksumOff);
