@@ -469,6 +469,13 @@ TEST(PackageInfo, ReadsItsFileUnderWine) {
   EXPECT_EQ(other.LangString("s0", "dflt"), "Andere");
   ProcessLanguageChoice() = LanguageChoice();
 
+  // The path forms of the reader agree with the object.
+  EXPECT_TRUE(IsPeImage(package));
+  EXPECT_EQ(ReadTrailer(package).FileCount(), 4u);
+  EXPECT_TRUE(ChecksumPasses(PackageChecksum(package, 74), info.Trailer().Checksum()));
+  EXPECT_FALSE(IsPeImage(w.Path("none.exe")));
+  EXPECT_EQ(ReadTrailer(w.Path("none.exe")).HeaderCount(), 2);
+
   TGFileInfo missing(w.Path("none.exe"));
   EXPECT_EQ(missing.FileCount(), 0u);
   EXPECT_EQ(missing.LanguageTable(), "");
