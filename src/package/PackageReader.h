@@ -68,9 +68,9 @@ struct BlockRef {
 
 // Walks the length-prefixed records (header strings, then file blocks) of a
 // volume from `start` on. The walk goes on while the position lies before the
-// trailer and more than 74 bytes remain before the logical end. A record
-// whose length word or data would reach into the trailer or past the end of
-// the file stops the walk with an error.
+// trailer and more than 74 bytes remain before the logical end. A start
+// beyond the trailer, or a record whose length word or data would reach into
+// the trailer or past the end of the file, stops the walk with an error.
 class BlockWalker {
  public:
   BlockWalker(ByteSource& source, const PackageLayout& layout, uint64_t start);

@@ -236,7 +236,7 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
     if (!SaveBlock(source, block)) return Next::kStop;
   }
   if (walker.Damaged()) {
-    Damage(path, "The setup file is shorter than its contents say (" + walker.Error() + ").");
+    Damage(path, "Its contents do not fit in the file: " + walker.Error() + ".");
     return Next::kStop;
   }
   if (volume_ == 1 && WritesAgentFor(request_.packagePath, request_.agentName)) {

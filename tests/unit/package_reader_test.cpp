@@ -358,6 +358,24 @@ TEST(PackageBlocks, WalkerStopsAtDamage) {
   }
 }
 
+TEST(PackageBlocks, RecordsStartingBeyondTheTrailerAreDamage) {
+  TrailerRecord t = NewTrailer(2);
+  const std::string image = PeImage();
+  t.SetHeaderOffset(uint32_t(image.size() + 500));
+  const std::string file = image + Record("\x02") + Record("|u|") + t.ToBytes();
+  MemorySource source(file);
+  const PackageLayout layout = ReadLayout(source);
+  BlockWalker walker(source, layout, layout.trailer.HeaderOffset());
+  BlockRef ref;
+  EXPECT_FALSE(walker.Next(ref));
+  EXPECT_TRUE(walker.Damaged());
+  EXPECT_NE(walker.Error().find("beyond the trailer"), std::string::npos) << walker.Error();
+  // Starting right at the trailer is a volume without records, not damage.
+  BlockWalker empty(source, layout, layout.trailerStart);
+  EXPECT_FALSE(empty.Next(ref));
+  EXPECT_FALSE(empty.Damaged());
+}
+
 TEST(PackageTempSpace, ClusterSizeChoosesTheEntry) {
   TrailerRecord t = NewTrailer(2);
   for (int i = 0; i < kTempSpaceEntries; ++i) t.SetTempSpace(i, 100 + uint32_t(i));
