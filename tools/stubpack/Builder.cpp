@@ -21,10 +21,6 @@ using stub::TrailerRecord;
 
 namespace {
 
-// Blocks never exceed this, so a file of any size fits the signed 32-bit
-// length word: a larger file goes into several blocks of the same name,
-// which the stub appends to each other.
-constexpr uint64_t kMaxBlockBytes = uint64_t(1) << 30;
 // What finishing a zlib stream may still add after a sync flush (final
 // block and Adler-32), plus the two header bytes, with room to spare.
 constexpr uint64_t kFinishReserve = 32;
@@ -406,7 +402,7 @@ bool PackageWriter::WriteFile(const InputSpec& input, uint32_t dosTime) {
       continue;
     }
     uint64_t taken = 0;
-    if (!WriteBlock(namePart, content, input.compressed, std::min(room, kMaxBlockBytes), taken)) return false;
+    if (!WriteBlock(namePart, content, input.compressed, std::min(room, std::min<uint64_t>(spec_.maxBlockBytes, INT32_MAX)), taken)) return false;
     first = false;
   }
   return true;
