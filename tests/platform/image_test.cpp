@@ -62,6 +62,28 @@ TEST(ProgramImage, ResourcesArePresent) {
   FreeLibrary(module);
 }
 
+namespace {
+
+struct WindowSearch {
+  DWORD pid;
+  std::string className;
+  bool found = false;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char cls[256] = {0};
+  GetClassNameA(window, cls, sizeof cls);
+  if (pid == search->pid && search->className == cls) search->found = true;
+  return !search->found;
+}
+
+}  // namespace
+
+// A bare program image carries no package, so the copy can only say so: its
+// "Bad CRC!" box shows that it started and ran its setup entry.
 TEST(ProgramImage, CopyWithBuilderBytesOverwrittenStillRuns) {
   test::TempDir dir;
   auto image = ReadAll(test::BesideTests("stub.exe"));
@@ -69,9 +91,21 @@ TEST(ProgramImage, CopyWithBuilderBytesOverwrittenStillRuns) {
   for (size_t i = 0xF8; i < 0x100; ++i) image[i] = 0xA5;
   const std::string copy = dir.Path("patched.exe");
   std::ofstream(copy, std::ios::binary).write(reinterpret_cast<char*>(image.data()), std::streamsize(image.size()));
-
-  DWORD exitCode = 12345;
-  ASSERT_TRUE(test::RunAndWait("\"" + copy + "\"", 20000, &exitCode));
-  EXPECT_EQ(exitCode, 0u);
   EXPECT_EQ(FileVersionOf(copy), "1.0.0.1");
+
+  STARTUPINFOA si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  std::string line = "\"" + copy + "\"";
+  ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  WindowSearch search{pi.dwProcessId, "VMsgBox"};
+  for (int i = 0; i < 400 && !search.found; ++i) {
+    Sleep(50);
+    EnumWindows(FindProcessWindow, LPARAM(&search));
+  }
+  EXPECT_TRUE(search.found) << "the patched copy showed no box";
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), DWORD(WAIT_TIMEOUT)) << "the patched copy ended by itself";
+  TerminateProcess(pi.hProcess, 0);
+  WaitForSingleObject(pi.hProcess, 5000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
 }
