@@ -51,6 +51,11 @@ std::string TransientCopyArguments(const std::string& transient, const std::stri
   return arguments;
 }
 
+std::string RestartAgentCommandLine(const std::string& agentFolder, const std::string& agentFileName,
+                                    const std::string& overrideText) {
+  return "\"" + agentFolder + Trim(agentFileName) + "\" /_ZZ=99 /WAIT=10 /TRANSIENT=" + overrideText;
+}
+
 std::string CdRelaunchArguments(const std::string& argumentTail, const std::string& ownPath) {
   return Trim(argumentTail + " /SpanCdLvl=2 /SpanDiskFName1=\"" + ownPath + ".001\"" + " /OriginExe=\"" + ownPath +
               "\"");

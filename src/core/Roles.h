@@ -44,6 +44,12 @@ std::string TransientCopyPath(const std::string& agentPath);
 // Arguments for the transient copy: " /TRANSIENTx=" + overrides, or " /SleepX=" +
 // delay when a delay is given (the delay wins).
 std::string TransientCopyArguments(const std::string& transient, const std::string& delay);
+// The command line that restarts the plain agent after an update: the agent's
+// path (`agentFolder` ends with a backslash) in double quotes, then
+// " /_ZZ=99 /WAIT=10 /TRANSIENT=" and the current override text, so that the
+// agent waits for this copy to end and then starts a fresh one regardless.
+std::string RestartAgentCommandLine(const std::string& agentFolder, const std::string& agentFileName,
+                                    const std::string& overrideText);
 // The arguments of a CD relaunch from the temp folder.
 std::string CdRelaunchArguments(const std::string& argumentTail, const std::string& ownPath);
 // The batch script that deletes a program file once its process has ended,

@@ -41,11 +41,20 @@ bool ThisIs_X_AutoUpdate_Exe() {
   return g_isUpdateAgent && IsTransientCopyName(GetExePath(), OwnPackage().AgentFileName());
 }
 
+// The agent's tick until the update checks are scheduled from it: the
+// shut-down countdown and the tick count, whose value each tick reports.
+void CountingAgentTick() {
+  AgentState& agent = Agent();
+  if (BasicAgentTick(agent)) PostQuitMessage(0);
+  DebugOut() << GetCurrentProcessId() << " AutoUpdateTimerCount=" << agent.autoUpdateTimerCount << EndLine;
+}
+
 // Runs the main window for this package: a setup's ticks start the setup, an
 // agent's ticks drive the agent.
 void RunMainWindow(const std::string& className) {
   MainWindowSetup setup = MainWindowSetupFor(OwnPackage(), className, SwitchInt("/SleepX=", -1));
   setup.setupTick = StartSetup;
+  setup.agentTick = CountingAgentTick;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
   WinMain(setup);
 }
@@ -55,7 +64,9 @@ void RunMainWindow(const std::string& className) {
 void RelaunchFromTemp() {
   const std::string ownPath = GetExePath();
   const std::string copy = SetupTempFolder() + "\\Y_" + FileNamePart(ownPath);
-  CopyFileA(ownPath.c_str(), copy.c_str(), FALSE);
+  // Files on a CD are read-only; the copy must stay deletable by its batch file.
+  CopyProgramFile(ownPath, copy);
+  // Quoted: the temp folder may lie under a folder with blanks.
   WinExec(("\"" + copy + "\" " + CdRelaunchArguments(ArgumentTail(), ownPath)).c_str(), SW_HIDE);
 }
 

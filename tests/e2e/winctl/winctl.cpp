@@ -12,6 +12,10 @@
 //   winctl post CLASS MSG W L        PostMessage
 //   winctl atom NAME                 exit 0 when the global atom exists
 //   winctl message NAME              print the number of a registered window message
+//   winctl pid CLASS [MS]            wait for a top-level window; print the id of its process
+//   winctl listen MS                 make a hidden listener window, print its handle, then for
+//                                    MS milliseconds print "MSG W L" for every message of
+//                                    WM_USER or above that reaches it (one line each, flushed)
 // Exit code 0 on success, 1 when the window or atom is not there, 2 on bad usage.
 #include <windows.h>
 
@@ -74,6 +78,36 @@ BOOL CALLBACK FindButton(HWND child, LPARAM param) {
 
 UINT Number(const char* text) { return UINT(std::strtoul(text, nullptr, 0)); }
 
+// A listener window for the agent's events: prints what is posted to it.
+LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_USER && message <= 0xBFFF) {
+    std::printf("%u %ld %ld\n", message, long(wParam), long(lParam));
+    std::fflush(stdout);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int Listen(DWORD ms) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = ListenerProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "WinctlListener";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, wc.lpszClassName, "listener", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+  if (!window) return 1;
+  std::printf("%lu\n", (unsigned long)(ULONG_PTR)window);
+  std::fflush(stdout);
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +116,7 @@ int main(int argc, char** argv) {
   const char* target = argv[2];
   const DWORD ms = argc > 3 ? Number(argv[3]) : 0;
 
+  if (verb == "listen") return Listen(Number(target));
   if (verb == "atom") return GlobalFindAtomA(target) ? 0 : 1;
   if (verb == "message") {
     std::printf("%u\n", RegisterWindowMessageA(target));
@@ -101,10 +136,16 @@ int main(int argc, char** argv) {
     return w && IsWindowVisible(w) ? 0 : 1;
   }
 
-  HWND window = WaitFor(target, verb == "wait" ? ms : 5000);
+  HWND window = WaitFor(target, verb == "wait" || verb == "pid" ? ms : 5000);
   if (!window) return 1;
   if (verb == "wait") {
     std::printf("%lu\n", (unsigned long)(ULONG_PTR)window);
+    return 0;
+  }
+  if (verb == "pid") {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    std::printf("%lu\n", (unsigned long)process);
     return 0;
   }
   if (verb == "text") {
