@@ -50,17 +50,6 @@ bool ClaimFolderName(const std::string& folderName) {
   return true;  // kept open for the life of the process
 }
 
-// The time of day of the program file's DOS time stamp.
-uint32_t OwnFileTimeOfDay() {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(GetExePath().c_str(), GetFileExInfoStandard, &data)) return 0;
-  FILETIME local;
-  WORD dosDate = 0, dosTime = 0;
-  FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
-  FileTimeToDosDateTime(&local, &dosDate, &dosTime);
-  return dosTime;
-}
-
 // What the extraction needs from the main window and the message box.
 class WindowExtractUi : public ExtractUi {
  public:
@@ -157,7 +146,7 @@ void ShowDamagedPackage(const TGFileInfo& info, const std::string& packagePath, 
 
 std::string SetupTempFolder() {
   if (!g_setupTempFolder.empty()) return g_setupTempFolder;
-  const std::string base = "SETUP_" + IntToStr(OwnFileTimeOfDay());
+  const std::string base = "SETUP_" + IntToStr(FileDosDateTime(GetExePath()) & 0xFFFF);
   std::string name = base;
   for (int n = 2; !ClaimFolderName(name) && n < 1000; ++n) name = base + "_" + IntToStr(n);
   g_setupTempFolder = GetTempDir(true) + name;

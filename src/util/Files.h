@@ -119,6 +119,9 @@ uint32_t DriveClusterSize(const std::string& folder);
 // counts when the drive exists).
 bool DirectoryExists(const std::string& path);
 bool FileExists(const std::string& path);
+// The file's last-write time as a local DOS date-time (date in the high
+// word, time of day in the low word); 0 when the file cannot be found.
+uint32_t FileDosDateTime(const std::string& path);
 
 // Deletes every file (not folder) matching the wildcard `mask`, read-only,
 // hidden and system files included; with `clearAttributes` their attributes

@@ -76,15 +76,7 @@ std::string Slurp(const std::string& path) {
 
 void Put(const std::string& path, const std::string& content) { ASSERT_TRUE(WriteTextFile(path, content, 0, false)); }
 
-uint32_t DosDateOfFile(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  FILETIME local;
-  WORD date = 0, time = 0;
-  FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
-  FileTimeToDosDateTime(&local, &date, &time);
-  return uint32_t(date) << 16 | time;
-}
+uint32_t DosDateOfFile(const std::string& path) { return FileDosDateTime(path); }
 
 const uint32_t kFileTime = uint32_t(44) << 25 | 3u << 21 | 5u << 16 | 14u << 11 | 3u << 5 | 3u;  // 2024-03-05 14:03:06
 

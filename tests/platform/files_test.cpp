@@ -27,15 +27,7 @@ std::string Slurp(const std::string& path) {
 
 void Put(const std::string& path, const std::string& content) { ASSERT_TRUE(WriteTextFile(path, content, 0, false)); }
 
-uint32_t DosDateOfFile(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  FILETIME local;
-  WORD date = 0, time = 0;
-  FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
-  FileTimeToDosDateTime(&local, &date, &time);
-  return uint32_t(date) << 16 | time;
-}
+uint32_t DosDateOfFile(const std::string& path) { return FileDosDateTime(path); }
 
 // A file held open by "another program" with the given sharing.
 struct HeldFile {

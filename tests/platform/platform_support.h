@@ -26,6 +26,12 @@ class TempDir {
   std::string path_;
 };
 
+// The whole file, read with every sharing mode (so a file another process
+// holds open can be read); empty when it cannot be opened.
+std::string ReadWhole(const std::string& path);
+// Whether anything (file or folder) exists at `path`.
+bool Exists(const std::string& path);
+
 // Starts a command line and waits up to `timeoutMs` for it to end.
 bool RunAndWait(const std::string& commandLine, DWORD timeoutMs, DWORD* exitCode);
 
