@@ -68,15 +68,8 @@ std::string Text(size_t n) {
   return t.substr(0, n);
 }
 
-std::string Slurp(const std::string& path) {
-  std::string text;
-  ReadFileText(path, 0, text);
-  return text;
-}
-
-void Put(const std::string& path, const std::string& content) { ASSERT_TRUE(WriteTextFile(path, content, 0, false)); }
-
-uint32_t DosDateOfFile(const std::string& path) { return FileDosDateTime(path); }
+using test::Put;
+using test::Slurp;
 
 const uint32_t kFileTime = uint32_t(44) << 25 | 3u << 21 | 5u << 16 | 14u << 11 | 3u << 5 | 3u;  // 2024-03-05 14:03:06
 
@@ -132,7 +125,7 @@ void ExpectInputsIn(const Workshop& w, const std::string& folder) {
   for (const char* name : {"Engine.exe", "text.txt", "noise.bin", "stored.bin"}) {
     const std::string path = folder + "\\" + name;
     EXPECT_EQ(Slurp(path), Slurp(w.In(name))) << name;
-    EXPECT_EQ(DosDateOfFile(path), kFileTime) << name;
+    EXPECT_EQ(FileDosDateTime(path), kFileTime) << name;
   }
 }
 
@@ -394,7 +387,7 @@ TEST(Extraction, AgentFileFromAPackageWithStoredLengthAndSignature) {
   EXPECT_EQ(agent.size(), headerEnd + 74);
   EXPECT_EQ(agent.substr(0x100, headerEnd - 0x100), original.substr(0x100, headerEnd - 0x100));
   EXPECT_EQ(agent.substr(0x90, 64), original.substr(0x90, 64));
-  EXPECT_EQ(DosDateOfFile(agentPath), DosDateOfFile(package));
+  EXPECT_EQ(FileDosDateTime(agentPath), FileDosDateTime(package));
 
   // Written from a package whose path ends otherwise: no agent.
   const std::string renamed = w.Path("Setup.bin");

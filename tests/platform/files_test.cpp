@@ -19,15 +19,8 @@ std::string Bytes(size_t n, unsigned seed) {
   return s;
 }
 
-std::string Slurp(const std::string& path) {
-  std::string text;
-  ReadFileText(path, 0, text);
-  return text;
-}
-
-void Put(const std::string& path, const std::string& content) { ASSERT_TRUE(WriteTextFile(path, content, 0, false)); }
-
-uint32_t DosDateOfFile(const std::string& path) { return FileDosDateTime(path); }
+using test::Put;
+using test::Slurp;
 
 // A file held open by "another program" with the given sharing.
 struct HeldFile {
@@ -100,12 +93,12 @@ TEST(WriteTextFile, SetsTheDosDateOnlyWhenGiven) {
   for (const auto& c : cases) {
     const std::string path = dir.Path(c.name);
     ASSERT_TRUE(WriteTextFile(path, "abc", date, c.append));
-    EXPECT_EQ(DosDateOfFile(path), date) << c.name;
+    EXPECT_EQ(FileDosDateTime(path), date) << c.name;
   }
   const std::string path = dir.Path("undated.txt");
   ASSERT_TRUE(WriteTextFile(path, "abc", 0, false));
-  EXPECT_NE(DosDateOfFile(path), date);
-  EXPECT_GT(DateTimeFromDos(DosDateOfFile(path)).year, 2001);
+  EXPECT_NE(FileDosDateTime(path), date);
+  EXPECT_GT(DateTimeFromDos(FileDosDateTime(path)).year, 2001);
 }
 
 TEST(AppendToFile, CreatesMissingFileAndAppendsBesideOtherWriters) {
@@ -188,7 +181,7 @@ TEST(File, StreamsPiecesThroughOneHandleThenSetsTheDate) {
     EXPECT_FALSE(reader.Open(path, File::Mode::Read));
   }
   EXPECT_TRUE(Slurp(path) == expected);
-  EXPECT_EQ(DosDateOfFile(path), date);
+  EXPECT_EQ(FileDosDateTime(path), date);
 }
 
 TEST(DiskFreeBytes, AsksFolderThenRootAndTellsUnknownDrives) {

@@ -2,6 +2,10 @@
 
 #include <shellapi.h>
 
+#include <gtest/gtest.h>
+
+#include "util/Files.h"
+
 namespace test {
 
 std::string TestsFolder() {
@@ -40,6 +44,16 @@ std::string ReadWhole(const std::string& path) {
   while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
   CloseHandle(file);
   return text;
+}
+
+std::string Slurp(const std::string& path) {
+  std::string text;
+  stub::ReadFileText(path, 0, text);
+  return text;
+}
+
+void Put(const std::string& path, const std::string& content) {
+  ASSERT_TRUE(stub::WriteTextFile(path, content, 0, false)) << path;
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -29,6 +29,10 @@ class TempDir {
 // The whole file, read with every sharing mode (so a file another process
 // holds open can be read); empty when it cannot be opened.
 std::string ReadWhole(const std::string& path);
+// The file's text through the program's own reader; empty when unreadable.
+std::string Slurp(const std::string& path);
+// Writes a whole file through the program's own writer; a failure fails the test.
+void Put(const std::string& path, const std::string& content);
 // Whether anything (file or folder) exists at `path`.
 bool Exists(const std::string& path);
 
