@@ -45,6 +45,8 @@ class Process:
     """A Windows program started under Wine in the background."""
 
     def __init__(self, exe, args=(), env=None):
+        # Programs run under an English locale unless a test names another.
+        env = env or locale_env('C.UTF-8')
         cmd = ['wine', str(exe), *map(str, args)]
         self.popen = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                       stderr=subprocess.STDOUT, env=env)
@@ -72,10 +74,16 @@ def run(exe, *args, timeout=60):
     return Process(exe, args).wait(timeout)
 
 
+def locale_env(name):
+    """The environment for a Windows program that runs under the Unix locale `name`."""
+    return {**os.environ, 'LC_ALL': name}
+
+
 def winctl(*args, timeout=30):
     """Runs winctl.exe; returns (exit code, printed text)."""
+    # Window texts come in the system's ANSI code page.
     result = subprocess.run(['wine', str(WIN_BIN / 'winctl.exe'), *map(str, args)], capture_output=True,
-                            text=True, timeout=timeout, stdin=subprocess.DEVNULL)
+                            encoding='cp1252', errors='replace', timeout=timeout, stdin=subprocess.DEVNULL)
     return result.returncode, result.stdout.replace('\r\n', '\n')
 
 
