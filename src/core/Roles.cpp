@@ -56,8 +56,22 @@ std::string RestartAgentCommandLine(const std::string& agentFolder, const std::s
   return "\"" + agentFolder + Trim(agentFileName) + "\" /_ZZ=99 /WAIT=10 /TRANSIENT=" + overrideText;
 }
 
+// Removes every occurrence of a switch (any letter case) with its value, up
+// to the next "/" or the end.
+static std::string WithoutSwitch(std::string line, const std::string& name) {
+  for (int at = PosNoCase(name, line); at != 0; at = PosNoCase(name, line)) {
+    size_t start = size_t(at) - 1;
+    size_t end = start + name.size();
+    while (end < line.size() && line[end] != '/') ++end;
+    line.erase(start, end - start);
+  }
+  return line;
+}
+
 std::string CdRelaunchArguments(const std::string& argumentTail, const std::string& ownPath) {
-  return Trim(argumentTail + " /SpanCdLvl=2 /SpanDiskFName1=\"" + ownPath + ".001\"" + " /OriginExe=\"" + ownPath +
+  // A level the launcher was given must not reach the copy: the copy reads the
+  // first "/SpanCdLvl=", and a 1 there would make it relaunch itself again.
+  return Trim(Trim(WithoutSwitch(argumentTail, "/SpanCdLvl=")) + " /SpanCdLvl=2 /SpanDiskFName1=\"" + ownPath + ".001\"" + " /OriginExe=\"" + ownPath +
               "\"");
 }
 

@@ -50,7 +50,9 @@ std::string TransientCopyArguments(const std::string& transient, const std::stri
 // agent waits for this copy to end and then starts a fresh one regardless.
 std::string RestartAgentCommandLine(const std::string& agentFolder, const std::string& agentFileName,
                                     const std::string& overrideText);
-// The arguments of a CD relaunch from the temp folder.
+// The arguments of a CD relaunch from the temp folder: the launcher's own
+// arguments without any "/SpanCdLvl=", then " /SpanCdLvl=2", the first volume
+// (own path + ".001") and the launcher as the origin, both quoted.
 std::string CdRelaunchArguments(const std::string& argumentTail, const std::string& ownPath);
 // The batch script that deletes a program file once its process has ended,
 // optionally its folder, and then itself. Lines end with CR LF.

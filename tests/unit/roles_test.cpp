@@ -137,6 +137,18 @@ TEST(Roles, TransientArgumentsKeepQuotedValuesWhole) {
       {"TRUE", "", " /TRANSIENTx=TRUE"},
   };
   for (const auto& c : cases) EXPECT_EQ(TransientCopyArguments(c.transient, c.delay), c.want) << c.transient;
+  // A level given to the launcher is dropped: the copy reads the first one.
+  struct Relaunch { const char* tail; const char* want; } relaunches[] = {
+      {"/SpanCdLvl=1", ""},
+      {"/spancdlvl=1 /lang=DE", "/lang=DE "},
+      {"/lang=DE /SPANCDLVL=1", "/lang=DE "},
+      {"/SpanCdLvl=1 /x /SpanCdLvl=3", "/x "},
+      {"/SpanCdLvl=", ""},
+  };
+  for (const auto& r : relaunches)
+    EXPECT_EQ(CdRelaunchArguments(r.tail, "D:\\S.exe"),
+              std::string(r.want) + "/SpanCdLvl=2 /SpanDiskFName1=\"D:\\S.exe.001\" /OriginExe=\"D:\\S.exe\"")
+        << r.tail;
   EXPECT_EQ(CdRelaunchArguments("  /lang=DE  ", "C:\\My CD\\Setup.exe"),
-            "/lang=DE   /SpanCdLvl=2 /SpanDiskFName1=\"C:\\My CD\\Setup.exe.001\" /OriginExe=\"C:\\My CD\\Setup.exe\"");
+            "/lang=DE /SpanCdLvl=2 /SpanDiskFName1=\"C:\\My CD\\Setup.exe.001\" /OriginExe=\"C:\\My CD\\Setup.exe\"");
 }
