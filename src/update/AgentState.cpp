@@ -1,6 +1,7 @@
 #include "update/AgentState.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace stub {
 
@@ -10,7 +11,9 @@ AgentState& Agent() {
 }
 
 void ApplyStartDelay(AgentState& state, int64_t sleepX) {
-  if (sleepX >= 0) state.autoUpdateTimerCount = int32_t(-sleepX);
+  // A delay longer than the 32-bit counter can count down keeps the longest
+  // one it can; cutting off the high bits could turn it into an early check.
+  if (sleepX >= 0) state.autoUpdateTimerCount = int32_t(-std::min<int64_t>(sleepX, int64_t(INT32_MAX) + 1));
 }
 
 int32_t AgentControl(AgentState& state, AgentSettingsAccess& settings, int32_t code, int32_t value) {

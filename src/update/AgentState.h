@@ -29,7 +29,8 @@ struct AgentState {
 AgentState& Agent();
 
 // A start delay of "/SleepX=" seconds: the counter starts at minus the value
-// when it is 0 or more; a negative value (the switch absent) keeps it.
+// when it is 0 or more (at most 2^31, the longest delay the counter holds); a
+// negative value (the switch absent) keeps it.
 void ApplyStartDelay(AgentState& state, int64_t sleepX);
 
 // Control code 31 (AU_PerformUpdateCycle): the next tick runs a check; value

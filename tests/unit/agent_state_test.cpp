@@ -51,7 +51,13 @@ TEST(AgentState, InitialValues) {
 }
 
 TEST(AgentState, StartDelay) {
-  struct Case { int64_t sleepX; int32_t want; } cases[] = {{-1, -3}, {0, 0}, {30, -30}, {-5, -3}};
+  struct Case { int64_t sleepX; int32_t want; } cases[] = {
+      {-1, -3}, {0, 0}, {30, -30}, {-5, -3},
+      {2147483647, -2147483647},
+      // Longer delays than the counter holds keep the longest one it can, never
+      // a count that wraps round to an early (or immediate) check.
+      {2147483648LL, INT32_MIN}, {3000000000LL, INT32_MIN}, {4294967296LL, INT32_MIN}, {INT64_MAX, INT32_MIN},
+  };
   for (const auto& c : cases) {
     AgentState s;
     ApplyStartDelay(s, c.sleepX);
