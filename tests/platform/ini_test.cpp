@@ -41,13 +41,15 @@ TEST(Ini, NamesIgnoreCaseAndAMissingFileIsCreatedOnWrite) {
 TEST(Ini, MissingOrEmptyValuesGiveTheDefaultUntouched) {
   test::TempDir dir;
   const std::string file = dir.Path("values.ini");
-  ASSERT_TRUE(WriteTextFile(file, "[S]\r\nEmpty=\r\nBlank=   \r\nSet=x\r\n", 0, false));
+  // A key above every section header: an empty section name must not reach it.
+  ASSERT_TRUE(WriteTextFile(file, "Set=nameless\r\n[S]\r\nEmpty=\r\nBlank=   \r\nSet=x\r\n", 0, false));
   struct Case { std::string file, section, key, fallback, want; } cases[] = {
       {file, "S", "Set", "d", "x"},
       {file, "S", "Empty", "d", "d"},
       {file, "S", "Blank", "d", "d"},
       {file, "S", "Missing", "d", "d"},
       {file, "Other", "Set", "d", "d"},
+      {file, "", "Set", "d", "d"},  // no section named: the file is not asked
       {dir.Path("absent.ini"), "S", "Set", "d", "d"},
       {file, "S", "Missing", "ends with blanks  ", "ends with blanks  "},  // the default comes back as given
       {file, "S", "Missing", std::string(12000, 'd'), std::string(12000, 'd')},

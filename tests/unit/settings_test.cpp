@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "update/Settings.h"
 #include "util/Text.h"
@@ -161,6 +164,128 @@ TEST(SettingsValues, InformationFileKeysAndDefaults) {
   ini->Set("General", "AutoInform", "2");
   EXPECT_FALSE(info.AutoInformOn());
 }
+
+namespace {
+
+// Every value of both files: its section, key, type and default. Each row
+// starts from an empty file (the default must come back), then stores a value
+// under exactly that section and key; a reader that asks another section or
+// key, or converts by another type, gives something else.
+enum class ValueType { Text, Switch, Int32, Int64 };
+
+struct KeyRow {
+  const char* section;
+  const char* key;
+  ValueType type;
+  const char* fallback;  // what the reader gives for an empty file, as text
+};
+
+// The stored text for a type, and what its reader must give for it.
+std::pair<std::string, std::string> StoredAndRead(ValueType type) {
+  switch (type) {
+    case ValueType::Text: return {"Stored Text", "Stored Text"};
+    case ValueType::Switch: return {"1", "1"};
+    case ValueType::Int32: return {"4294967298", "2"};  // 2^32 + 2: the low 32 bits
+    case ValueType::Int64: return {"4294967298", "4294967298"};
+  }
+  return {};
+}
+
+template <typename Settings>
+using TextReader = std::string (*)(const Settings&);
+
+template <typename Settings>
+void CheckKeyRows(const std::vector<std::pair<KeyRow, TextReader<Settings>>>& rows,
+                  Settings (*make)(std::shared_ptr<MemoryIni>)) {
+  for (const auto& [row, read] : rows) {
+    SCOPED_TRACE(std::string(row.section) + "/" + row.key);
+    auto ini = std::make_shared<MemoryIni>();
+    const Settings settings = make(ini);
+    EXPECT_EQ(read(settings), row.fallback);
+    const auto [stored, want] = StoredAndRead(row.type);
+    ini->Set("Elsewhere", row.key, stored);
+    EXPECT_EQ(read(settings), row.fallback) << "read from another section";
+    ini->Set(row.section, row.key, stored);
+    EXPECT_EQ(read(settings), want);
+  }
+}
+
+std::string Text(const std::string& value) { return value; }
+std::string Text(bool value) { return value ? "1" : "0"; }
+std::string Text(int32_t value) { return std::to_string(value); }
+std::string Text(int64_t value) { return std::to_string(value); }
+
+}  // namespace
+
+#define READER(Settings, Method) \
+  [](const Settings& s) { return Text(s.Method()); }
+
+TEST(SettingsValues, EveryOriginalFileKeyInItsSectionWithItsTypeAndDefault) {
+  using O = OriginalSettings;
+  const std::vector<std::pair<KeyRow, TextReader<O>>> rows = {
+      {{"OriginalSetup", "ProbeSecondsInterval", ValueType::Int64, "0"}, READER(O, ProbeSecondsInterval)},
+      {{"OriginalSetup", "ProbeSecondsLast", ValueType::Int64, "0"}, READER(O, ProbeSecondsLast)},
+      {{"OriginalSetup", "ReAskSecondsInterval", ValueType::Int64, "0"}, READER(O, ReAskSecondsInterval)},
+      {{"OriginalSetup", "ReAskSecondsLast", ValueType::Int64, "0"}, READER(O, ReAskSecondsLast)},
+      {{"OriginalSetup", "VersionOriginal", ValueType::Int32, "0"}, READER(O, VersionOriginal)},
+      {{"OriginalSetup", "Stamp", ValueType::Int32, "0"}, READER(O, Stamp)},
+      {{"OriginalSetup", "ProgramName", ValueType::Text, ""}, READER(O, ProgramName)},
+      {{"Directories", "TargetDir", ValueType::Text, ""}, READER(O, TargetDir)},
+      {{"Directories", "SharedDir", ValueType::Text, ""}, READER(O, SharedDir)},
+      {{"Directories", "AuxiliaryDir", ValueType::Text, ""}, READER(O, AuxiliaryDir)},
+      {{"UnInstall", "StartUpLink", ValueType::Text, ""}, READER(O, StartUpLink)},
+      {{"UnInstall", "CheckforNewUpdateLink", ValueType::Text, ""}, READER(O, CheckforNewUpdateLink)},
+      {{"MsgBox", "BtnText", ValueType::Text, "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|"}, READER(O, BtnText)},
+      {{"MsgBox", "Error", ValueType::Text, "Error"}, READER(O, ErrorCaption)},
+      {{"MsgBox", "Confirm", ValueType::Text, "Confirm"}, READER(O, ConfirmCaption)},
+      {{"MsgBox", "Attention", ValueType::Text, "Attention"}, READER(O, AttentionCaption)},
+      {{"MsgBox", "CharSet", ValueType::Int32, "0"}, READER(O, CharSet)},
+      {{"MsgBox", "FontName", ValueType::Text, "Tahoma"}, READER(O, FontName)},
+      {{"MsgBox", "FontSize", ValueType::Int32, "8"}, READER(O, FontSize)},
+      {{"AutoUpdate", "s16", ValueType::Text, ""}, [](const O& s) { return s.AutoUpdateText(16); }},
+      {{"AutoUpdate", "s31", ValueType::Text, "Downloading INFO File..."}, [](const O& s) { return s.AutoUpdateText(31); }},
+  };
+  CheckKeyRows<O>(rows, [](std::shared_ptr<MemoryIni> ini) { return O(ini, LocaleDateFormat()); });
+}
+
+TEST(SettingsValues, EveryInformationFileKeyInItsSectionWithItsTypeAndDefault) {
+  using I = InfoSettings;
+  const std::vector<std::pair<KeyRow, TextReader<I>>> rows = {
+      {{"NewSetup", "DownloadURL_UPDATE", ValueType::Text, ""}, READER(I, DownloadURL_UPDATE)},
+      {{"NewSetup", "NameOfUpdateFile", ValueType::Text, ""}, READER(I, NameOfUpdateFile)},
+      {{"NewSetup", "SizeOfUpdateFile", ValueType::Int32, "0"}, READER(I, SizeOfUpdateFile)},
+      {{"NewSetup", "RequestConfirmationBeforeDownload", ValueType::Switch, "0"},
+       READER(I, RequestConfirmationBeforeDownload)},
+      {{"NewSetup", "RequestConfirmationBeforeDownloadForce", ValueType::Switch, "0"},
+       READER(I, RequestConfirmationBeforeDownloadForce)},
+      {{"NewSetup", "RequestConfirmationBeforeInstall", ValueType::Switch, "0"},
+       READER(I, RequestConfirmationBeforeInstall)},
+      {{"NewSetup", "RequestConfirmationBeforeInstallForce", ValueType::Switch, "0"},
+       READER(I, RequestConfirmationBeforeInstallForce)},
+      {{"NewSetup", "BackgroundUpdate", ValueType::Switch, "0"}, READER(I, BackgroundUpdate)},
+      {{"NewSetup", "ShutDownMethod", ValueType::Text, ""}, READER(I, ShutDownMethod)},
+      {{"NewSetup", "RestartProcess", ValueType::Switch, "0"}, READER(I, RestartProcess)},
+      {{"NewSetup", "InformFinish", ValueType::Switch, "0"}, READER(I, InformFinish)},
+      {{"NewSetup", "RunningProcess", ValueType::Text, ""}, READER(I, RunningProcess)},
+      {{"NewSetup", "ProgramName", ValueType::Text, ""}, READER(I, ProgramName)},
+      {{"NewSetup", "VersionNew", ValueType::Int32, "0"}, READER(I, VersionNew)},
+      {{"NewSetup", "Stamp", ValueType::Int32, "0"}, READER(I, Stamp)},
+      {{"NewSetup", "ValidVersions", ValueType::Text, ""}, READER(I, ValidVersions)},
+      {{"NewSetup", "RemoveStartUpShortcut", ValueType::Switch, "0"}, READER(I, RemoveStartUpShortcut)},
+      {{"NewSetup", "RemoveCheckForNewUpdateShortcut", ValueType::Switch, "0"},
+       READER(I, RemoveCheckForNewUpdateShortcut)},
+      {{"General", "AutoInform", ValueType::Int64, "0"}, READER(I, AutoInform)},
+      {{"AutoInform", "DownloadURL_INFORM", ValueType::Text, ""}, READER(I, DownloadURL_INFORM)},
+      {{"AutoInform", "NameOfInformFile", ValueType::Text, ""}, READER(I, NameOfInformFile)},
+      {{"AutoInform", "SizeOfInformFile", ValueType::Int32, "0"}, READER(I, SizeOfInformFile)},
+      {{"AutoInform", "AutoInformW", ValueType::Int32, "360"}, READER(I, AutoInformW)},
+      {{"AutoInform", "AutoInformH", ValueType::Int32, "360"}, READER(I, AutoInformH)},
+  };
+  static const SettingOverrides none;  // every slot 255: the file decides
+  CheckKeyRows<I>(rows, [](std::shared_ptr<MemoryIni> ini) { return I(ini, none); });
+}
+
+#undef READER
 
 TEST(SettingOverrides, SlotsDecideBeforeTheFile) {
   using Reader = bool (InfoSettings::*)() const;

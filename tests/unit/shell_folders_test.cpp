@@ -102,6 +102,39 @@ TEST(ShellFolders, ShellAnswersThatExistAreTakenWithOrWithoutBackslash) {
   }
 }
 
+TEST(ShellFolders, EachGetterAsksItsOwnIdOfItsOwnQuery) {
+  // The ids are the shell's numbers (the folder-path ones with the create flag
+  // 0x8000); each getter is answered for its one id only, and must take that
+  // answer (or its parent or grandparent) and nothing the other query says.
+  enum Query { FolderPath, SpecialFolder };
+  struct Case { const char* name; Getter getter; Query query; uint32_t id; const char* want; } cases[] = {
+      {"MyDocuments", GetMyDocumentsDir, FolderPath, 0x8005, "X:\\Top\\Mid\\Answer"},
+      {"User", GetUserDir, FolderPath, 0x8005, "X:\\Top\\Mid"},
+      {"DocumentsAndSettings", GetDocumentsAndSettingsDir, FolderPath, 0x8005, "X:\\Top"},
+      {"UserAppData", GetUserAppDataDir, FolderPath, 0x801A, "X:\\Top\\Mid\\Answer"},
+      {"UserLocalAppData", GetUserLocalAppDataDir, FolderPath, 0x801C, "X:\\Top\\Mid\\Answer"},
+      {"AllUsersAppData", GetAllUsersAppDataDir, FolderPath, 0x8023, "X:\\Top\\Mid\\Answer"},
+      {"AllUsers", GetAllUsersDir, FolderPath, 0x8023, "X:\\Top\\Mid"},
+      {"AllUsersDocuments", GetAllUsersDocumentsDir, FolderPath, 0x802E, "X:\\Top\\Mid\\Answer"},
+      {"UserStartMenu", GetUserStartMenuDir, SpecialFolder, 0x0B, "X:\\Top\\Mid\\Answer"},
+      {"AllUsersStartMenu", GetAllUsersStartMenuDir, SpecialFolder, 0x16, "X:\\Top\\Mid\\Answer"},
+      {"UserPrograms", GetUserStartProgramMenuDir, SpecialFolder, 0x02, "X:\\Top\\Mid\\Answer"},
+      {"AllUsersPrograms", GetAllUsersStartProgramMenuDir, SpecialFolder, 0x17, "X:\\Top\\Mid\\Answer"},
+      {"UserDesktop", GetUserDesktopDir, SpecialFolder, 0x10, "X:\\Top\\Mid\\Answer"},
+      {"AllUsersDesktop", GetAllUsersDesktopDir, SpecialFolder, 0x19, "X:\\Top\\Mid\\Answer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChosenFolders m;
+    m.Exist({"C:\\WINDOWS", "X:\\Top\\Mid\\Answer", "X:\\Top\\Mid", "X:\\Top", "X:\\Other"});
+    auto& asked = c.query == FolderPath ? m.shellPaths : m.specialFolders;
+    auto& other = c.query == FolderPath ? m.specialFolders : m.shellPaths;
+    asked[c.id] = "X:\\Top\\Mid\\Answer";
+    other[c.id] = "X:\\Other";
+    EXPECT_EQ(c.getter(m, false), c.want);
+  }
+}
+
 TEST(ShellFolders, WithoutAnyShellAnswerEveryChainEndsUnderTheWindowsFolder) {
   ChosenFolders m;  // no shell functions, only the Windows folder exists
   m.Exist({"C:\\WINDOWS"});
