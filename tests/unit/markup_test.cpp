@@ -15,6 +15,8 @@ TEST(Markup, ExpandMarkup) {
       {"a<t>b<T>c", "a\tb\tc"},
       {"a\\\\nb", "a\r\nb"},             // backslash, backslash, n
       {"a\\\\Nb", "a\\\\Nb"},            // the escapes are case-sensitive
+      {"a\\\\Tb", "a\\\\Tb"},
+      {"\\\\\\n", "\\\r\n"},            // three backslashes and n: the last two pair with the n
       {"a\\\\tb", "a\tb"},
       {"a\\nb", "a\\nb"},                // a single backslash is plain text
       {"<P", "<P"},
@@ -41,6 +43,12 @@ TEST(Markup, BoldRuns) {
       {"<<B>x", "<x", {}},                                   // only a lower-case b loses the "<"
       {"<b>a<P>b</b>", "a\r\nb", {{0, 4}}},                  // runs count the expanded text
       {"<b><b>a</b>b</b>", "ab", {{0, 2}, {0, 2}}},          // nested: each opener takes the first closer
+      {"x<b>y</B>z", "xyz", {{1, 2}}},                       // the pair's cases need not match
+      {"a<<b>b</b>", "a<b", {{2, 3}}},                       // only a leading "<<b>" loses its "<"
+      {"<<b>", "", {}},
+      {"<b>a</b></b>b<b>c</b>", "abc", {{0, 1}}},            // a spare closer blocks the pairs after it only
+      {"<b>a</b>b</b>", "ab", {{0, 1}}},
+      {"a</b><b>b</b>", "ab", {}},                           // the spare closer in front blocks the later pair
   };
   for (const auto& c : cases) {
     MarkedText m = ParseMarkup(c.in);
