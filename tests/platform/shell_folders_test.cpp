@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "env/ShellFolders.h"
 #include "platform_support.h"
 #include "util/Files.h"
+#include "util/Registry.h"
 #include "util/Text.h"
 
 using namespace stub;
@@ -101,4 +103,44 @@ TEST(ShellFoldersLive, OriginNamesTheStartedPackageOrElseThisProgram) {
                                60000, &code));
   SetEnvironmentVariableA("STUB_EXPECT_ORIGIN", nullptr);
   EXPECT_EQ(code, 0u);
+}
+
+// The registry-based folders read the places the system keeps them: the
+// user's shell-folder list for fonts and the start menu. The values are set
+// for the test with the system's "reg" tool and put back at the end.
+class ShellFolderValues : public ::testing::Test {
+ protected:
+  static constexpr const char* kKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value == kAbsent)
+        Reg("delete \"" + std::string(kKey) + "\" /v \"" + name + "\" /f");
+      else
+        Reg("add \"" + std::string(kKey) + "\" /v \"" + name + "\" /t REG_SZ /d \"" + value + "\" /f");
+    }
+  }
+  // Sets one value of the shell-folder list, keeping its first value to put back.
+  void Set(const std::string& name, const std::string& value) {
+    if (!saved_.count(name)) saved_[name] = ReadRegString(kKey, name, kAbsent);
+    Reg("add \"" + std::string(kKey) + "\" /v \"" + name + "\" /t REG_SZ /d \"" + value + "\" /f");
+  }
+  static void Reg(const std::string& arguments) {
+    DWORD code = 1;
+    ASSERT_TRUE(test::RunAndWait("reg " + arguments, 30000, &code)) << arguments;
+    ASSERT_EQ(code, 0u) << arguments;
+  }
+  static constexpr const char* kAbsent = "<absent>";
+  std::map<std::string, std::string> saved_;
+};
+
+TEST_F(ShellFolderValues, FontsAndStartMenuComeFromTheUsersShellFolderList) {
+  test::TempDir dir;
+  Set("Fonts", dir.path());
+  EXPECT_EQ(GetFontDir(), dir.path());
+  Set("Fonts", dir.Path("missing"));  // a folder that does not exist: the Windows folder's Fonts
+  EXPECT_EQ(GetFontDir(), GetWindowsDir(true) + "Fonts");
+
+  Set("Start Menu", "C:\\Nowhere\\Start Menu");  // taken as stored, without an existence test
+  EXPECT_EQ(GetStartMenuDir(), "C:\\Nowhere\\Start Menu");
 }
