@@ -465,6 +465,44 @@ TEST(PackageToken, RoundTripAndDamage) {
   EXPECT_FALSE(SameToken(letters, ScrambleToken("ProductY", r)));
 }
 
+TEST(PackageToken, KnownLettersFromTheLayout) {
+  // Worked by hand from the layout: key byte 0x10, prefix length 1, tail
+  // length 2 (its random byte and the check byte), prefix 0x77, value "AB",
+  // tail 0x99; the middle bytes XORed with the key 0x05; the check byte the
+  // 8-bit sum of every other stored byte; the closing byte 0x10 ^ 0x05.
+  // Stored: 10 04 07 72 44 47 9C C9 15.
+  const std::string letters = "cbbfbiidfffikuukcg";
+  EXPECT_EQ(TokenBytes(letters), std::string("\x10\x04\x07\x72\x44\x47\x9C\xC9\x15", 9));
+  EXPECT_EQ(TryUnscrambleToken(letters).value_or("<fails>"), "AB");
+  EXPECT_EQ(ScrambleToken("AB", TokenRandom{0x10, 0x05, "\x77", "\x99"}), letters);
+
+  struct Case {
+    const char* what;
+    std::string letters;
+    const char* want;  // nullptr: fails its check
+  } cases[] = {
+      // Hexadecimal digits in lower case, written 50 codes higher, read alike.
+      {"lower-case digit letters", "cbbfbiidfffik\x95\x95kcg", "AB"},
+      {"check byte one off", "cbbfbiidfffikuujcg", nullptr},
+      {"closing byte changed", "cbbfbiidfffikuukcf", nullptr},
+      {"five bytes, empty prefix, value and tail", [] {
+         // key byte 0, prefix 0, tail 1 (the check byte alone), closing byte = key 0:
+         // stored 00 00 01 01 00, the check byte 0 + 0 + 1 + 0 = 1.
+         return TokenLetters(std::string("\x00\x00\x01\x01\x00", 5));
+       }(), ""},
+      {"four bytes are too short", TokenLetters(std::string("\x00\x00\x00\x00", 4)), nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto value = TryUnscrambleToken(c.letters);
+    if (c.want) {
+      ASSERT_TRUE(value.has_value()) << c.what;
+      EXPECT_EQ(*value, c.want) << c.what;
+    } else {
+      EXPECT_FALSE(value.has_value()) << c.what << ": " << value.value_or("");
+    }
+  }
+}
+
 TEST(PackageToken, WholeTextScrambling) {
   const std::string plain = "x|token|a|b|Hello|World";
   for (int key : {0, 1, 77, 255}) {
