@@ -427,12 +427,21 @@ bool PackageWriter::Build() {
   if (!PrepareImage() || !PrepareHeaders()) return false;
   std::vector<uint64_t> sizes;
   std::vector<uint32_t> times;
+  std::vector<std::string> storedNames;  // as Windows compares them, letter case folded
   for (const InputSpec& input : spec_.files) {
     if (!IsRegularFile(input.path)) return Fail(input.path + " is no file that can be read");
     const stub::BlockName parsed = stub::ParseBlockName(NamePartOf(input.name, 0));
     const std::string reason = stub::UnsafeNameReason(parsed.fileName);
+    // A refusal, not an input or output failure: the message must not start with "cannot".
     if (!reason.empty() && !spec_.allowUnsafeNames)
-      return Fail("cannot store \"" + input.name + "\": " + reason);
+      return Fail("will not store \"" + input.name + "\": " + reason);
+    // The stub appends a block to a file of its name that is already there,
+    // so two inputs under one name would come out as one file holding both.
+    const std::string folded = stub::UpperCaseAscii(parsed.fileName);
+    if (std::find(storedNames.begin(), storedNames.end(), folded) != storedNames.end())
+      return Fail("the name \"" + parsed.fileName + "\" is given twice (letter case aside): the stub "
+                  "would append the second file to the first");
+    storedNames.push_back(folded);
     InputFile probe;
     if (!probe.Open(input.path)) return Fail("cannot read " + input.path + ": " + LastSystemError());
     sizes.push_back(probe.Size());

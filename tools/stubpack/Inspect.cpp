@@ -92,6 +92,7 @@ struct BlockLine {
   BlockName name;
   std::string zlibError;
   std::string unsafe;
+  bool named = false;  // a name part that is not empty: the stub saves the block
 };
 
 std::vector<BlockLine> WalkBlocks(ByteSource& source, const PackageLayout& layout, int headerRecords,
@@ -109,6 +110,9 @@ std::vector<BlockLine> WalkBlocks(ByteSource& source, const PackageLayout& layou
       line.unpack = UnpackBlock(
           source, ref,
           [&](const std::string& namePart) {
+            // The stub skips a block whose name part is empty, as one without a byte 0.
+            if (namePart.empty()) return false;
+            line.named = true;
             line.name = ParseBlockName(namePart);
             line.unsafe = UnsafeNameReason(line.name.fileName);
             return false;
@@ -214,7 +218,7 @@ bool DescribePackage(const std::string& path, std::string& out, std::string& err
                     DosTimeText(BlockDosDate(b.name.dateText)).c_str());
       out += row;
       if (!b.zlibError.empty()) out += "(does not inflate: " + b.zlibError + ")";
-      else if (!b.unpack.hasNamePart) out += "(no name: skipped)";
+      else if (!b.named) out += "(no name: skipped)";
       else out += Quoted(b.name.name) + (b.name.isEngine ? "  [engine]" : "") +
                   (b.unsafe.empty() ? "" : "  UNSAFE: " + b.unsafe);
       out += "\n";
@@ -265,7 +269,7 @@ bool VerifyPackage(const std::string& path, std::string& report) {
       if (!b.zlibError.empty()) fail(where + " does not inflate: " + b.zlibError);
       else if (!b.unsafe.empty()) fail(where + " " + Quoted(b.name.fileName) + " is refused: " + b.unsafe);
       else if (b.unpack.nameTooLong) fail(where + " has a name longer than the stub accepts");
-      else if (b.unpack.hasNamePart) ++files;
+      else if (b.named) ++files;
     }
     if (!damage.empty()) fail(paths[v] + ": damaged: " + damage);
     else report += "ok   " + paths[v] + ": " + std::to_string(blocks.size()) + " blocks read\n";

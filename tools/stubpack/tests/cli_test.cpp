@@ -177,6 +177,13 @@ TEST(StubpackCli, ToolExitCodesAndMessages) {
   ToolRun notStub = Tool("build --stub " + dir + "/Engine.exe --out " + dir + "/x.exe");
   EXPECT_EQ(notStub.code, kExitFailed);
   EXPECT_NE(notStub.out.find("is no stub image"), std::string::npos) << notStub.out;
+  // Refusals are not input or output failures.
+  ToolRun unsafe = Tool(base + " --file " + dir + "/prod/a.txt=..\\\\evil.txt --out " + dir + "/Evil.exe");
+  EXPECT_EQ(unsafe.code, kExitFailed) << unsafe.out;
+  EXPECT_NE(unsafe.out.find("will not store"), std::string::npos) << unsafe.out;
+  ToolRun twice = Tool(base + " --file " + dir + "/prod/a.txt=B.TXT --out " + dir + "/Twice.exe");
+  EXPECT_EQ(twice.code, kExitFailed) << twice.out;
+  EXPECT_NE(twice.out.find("twice"), std::string::npos) << twice.out;
   EXPECT_EQ(Tool("build --oops").code, kExitUsage);
   EXPECT_EQ(Tool("--help").code, kExitOk);
   EXPECT_NE(Tool("help build").out.find("--volume-size"), std::string::npos);
