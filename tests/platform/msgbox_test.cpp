@@ -148,6 +148,23 @@ TEST(MarkupBox, DefaultButtonFromStyle) {
   EXPECT_EQ(host.WaitExit(kEnd), 7);
 }
 
+TEST(MarkupBox, TimeOutAnswersTheLeftMostButton) {
+  // Whatever button has the focus, a time-out answers with the left-most one.
+  struct Case { uint32_t style; int count; int focused; long want; } cases[] = {
+      {0x104, 2, 1, 6},  // Yes, No with No focused: Yes
+      {0x105, 2, 1, 4},  // Retry, Cancel with Cancel focused: Retry
+      {0x202, 3, 2, 3},  // Abort, Retry, Ignore with Ignore focused: Abort
+      {0x006, 0, -1, 0},  // no buttons: nothing to answer with
+  };
+  for (const Case& c : cases) {
+    test::Process host(test::HostCommand("ui_host.exe", BoxArguments("show", 1, "Waiting", "Waiting", 1500, 1, c.style)));
+    ShownBox shown = WaitForBox(host, c.count);
+    ASSERT_NE(shown.box, nullptr) << c.style;
+    if (c.focused >= 0) EXPECT_TRUE(IsDefaultLook(shown.buttons[size_t(c.focused)])) << c.style;
+    EXPECT_EQ(host.WaitExit(kEnd), c.want) << c.style;
+  }
+}
+
 TEST(MarkupBox, LayoutOfAOneWordBox) {
   test::Process host(test::HostCommand("ui_host.exe", BoxArguments("show", 1, "Done", "Setup", 0, 1, 0x44)));
   ShownBox shown = WaitForBox(host, 2);
@@ -335,4 +352,57 @@ TEST(MarkupBox, OwnerIsDisabledMeanwhileAndQuitWaits) {
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 7u);
   DestroyWindow(g_owner);
+}
+
+// The front end's modes in the caller's process: the owner, the title bar's
+// Close item and the heading.
+namespace {
+struct ModeSeen {
+  HWND owner = nullptr;
+  bool closeGreyed = false;
+  bool activeDisabled = false;
+  std::string pane;
+};
+ModeSeen g_modeSeen;
+HWND g_active = nullptr;
+
+void CALLBACK InspectModeAndAnswer(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND box = FindWindowA(kMsgBoxClassName, nullptr);
+  if (box == nullptr || GetDlgItem(box, kFirstButtonId) == nullptr) return;
+  KillTimer(nullptr, id);
+  g_modeSeen.owner = GetWindow(box, GW_OWNER);
+  g_modeSeen.closeGreyed = (GetMenuState(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
+  g_modeSeen.activeDisabled = !IsWindowEnabled(g_active);
+  g_modeSeen.pane = test::TextOf(GetDlgItem(box, kPaneId));
+  PostMessageA(GetDlgItem(box, kFirstButtonId), BM_CLICK, 0, 0);
+}
+}  // namespace
+
+TEST(MarkupBox, ModesChooseOwnerCloseItemAndHeading) {
+  g_active = CreateWindowExA(0, "STATIC", "active", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW, 20, 20, 200, 100, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(g_active, nullptr);
+  ASSERT_NE(other, nullptr);
+  struct Case { uintptr_t mode; HWND owner; bool greyed; std::string pane; } cases[] = {
+      {0, g_active, false, "ATTENTION\r\n\r\nBody\r\n"},
+      {1, g_active, false, "Body"},
+      {2, g_active, true, "Body"},
+      {reinterpret_cast<uintptr_t>(other), other, false, "Body"},  // a window handle owns the box itself
+  };
+  for (const Case& c : cases) {
+    SetActiveWindow(g_active);
+    ASSERT_EQ(GetActiveWindow(), g_active);
+    g_modeSeen = ModeSeen();
+    SetTimer(nullptr, 0, 100, InspectModeAndAnswer);
+    EXPECT_EQ(MsgBoxEx(c.mode, "Body", "Attention", kDefaultButtonList, 1, 0x31, 0), 1) << c.mode;
+    EXPECT_EQ(g_modeSeen.owner, c.owner) << c.mode;
+    EXPECT_EQ(g_modeSeen.closeGreyed, c.greyed) << c.mode;
+    EXPECT_TRUE(g_modeSeen.activeDisabled) << c.mode;  // the active window waits for the box in every mode
+    EXPECT_EQ(g_modeSeen.pane, c.pane) << c.mode;
+    EXPECT_TRUE(IsWindowEnabled(g_active)) << c.mode;
+  }
+  DestroyWindow(other);
+  DestroyWindow(g_active);
 }
