@@ -16,6 +16,7 @@
 #include "platform_support.h"
 #include "ui/Screen.h"
 #include "util/Files.h"
+#include "util/SystemInfo.h"
 
 using namespace stub;
 
@@ -240,6 +241,84 @@ TEST(Extraction, MissingVolumeIsAskedForUntilItComesOrTheUserCancels) {
   EXPECT_TRUE(cancelled.checksumOk) << "the last volume opened passed";
   EXPECT_EQ(cancelled.engineEntry, "");
   EXPECT_TRUE(cancel.errors.empty());
+}
+
+// Where a volume's trailer lies: a later volume is no program image, so its
+// trailer is its last 74 bytes.
+static uint64_t TrailerOf(const std::string& volume) { return uint64_t(FileSizeByName(volume)) - 74; }
+
+TEST(Extraction, VolumeWithAnotherMagicIsSkippedButItsContinuedBitCounts) {
+  Workshop w;
+  const std::string package = w.Build("Setup.exe", w.VolumeSize());
+  const std::string second = package + ".002";
+  ASSERT_TRUE(FileExists(package + ".003"));
+  // The trailer lies outside the checksum, so the volume still passes it.
+  PatchFile(second, TrailerOf(second) + 12, std::string(4, '\x00'));
+  ASSERT_FALSE(ReadTrailer(second).HasMagic());
+  ASSERT_TRUE(ReadTrailer(second).HasOption(kOptionContinued));
+
+  RecordingUi ui;
+  const ExtractOutcome outcome = ExtractPackage(Request(package, w.Path("out")), ui);
+  EXPECT_TRUE(outcome.checksumOk);
+  EXPECT_EQ(outcome.engineEntry, "Engine.exe* /x");
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_TRUE(ui.errors.empty());
+  // Volume 2 holds a middle part of noise.bin only: that part is missing, the
+  // parts before and after it and the files of the last volume are there.
+  const std::string noise = Slurp(w.In("noise.bin")), got = Slurp(w.Path("out\\noise.bin"));
+  ASSERT_GT(got.size(), 40000u);
+  EXPECT_LT(got.size(), noise.size());
+  EXPECT_EQ(got.substr(0, 20000), noise.substr(0, 20000));
+  EXPECT_EQ(got.substr(got.size() - 20000), noise.substr(noise.size() - 20000));
+  EXPECT_EQ(Slurp(w.Path("out\\stored.bin")), Slurp(w.In("stored.bin")));
+  EXPECT_EQ(Slurp(w.Path("out\\text.txt")), Slurp(w.In("text.txt")));
+}
+
+TEST(Extraction, LaterVolumeWithABadChecksumStopsAtOnce) {
+  Workshop w;
+  const std::string package = w.Build("Setup.exe", w.VolumeSize());
+  const std::string second = package + ".002", third = package + ".003";
+  std::string byte = Slurp(second).substr(1000, 1);
+  byte[0] = char(byte[0] ^ 0x5A);
+  PatchFile(second, 1000, byte);
+  // Were the extraction to go on, it would have to ask for the third volume.
+  ASSERT_TRUE(MoveFileA(third.c_str(), w.Path("away.003").c_str()));
+
+  RecordingUi ui;
+  ui.answers = {false};
+  const ExtractOutcome outcome = ExtractPackage(Request(package, w.Path("out")), ui);
+  EXPECT_FALSE(outcome.checksumOk);
+  EXPECT_TRUE(ui.questions.empty()) << "no further volume is asked for";
+  EXPECT_TRUE(ui.errors.empty()) << "the setup run reports the bad checksum";
+  // What volume 1 held stays on disk; nothing of volume 2 was unpacked.
+  EXPECT_EQ(Slurp(w.Path("out\\Engine.exe")), Slurp(w.In("Engine.exe")));
+  EXPECT_EQ(Slurp(w.Path("out\\text.txt")), Slurp(w.In("text.txt")));
+  const std::string noise = Slurp(w.In("noise.bin")), got = Slurp(w.Path("out\\noise.bin"));
+  EXPECT_GT(got.size(), 0u);
+  EXPECT_EQ(got, noise.substr(0, got.size()));
+  EXPECT_LT(got.size(), noise.size());
+  EXPECT_FALSE(FileExists(w.Path("out\\stored.bin")));
+}
+
+TEST(Extraction, DestinationThatCannotBeCreatedIsToldWithTheSystemsReason) {
+  ResetFailedSaveCountForTesting();
+  Workshop w;
+  const std::string package = w.Build("Setup.exe", "");
+  // A file where a parent folder should be.
+  Put(w.Path("blocker"), "a file");
+  const std::string dest = w.Path("blocker\\dest");
+  SetLastError(0);
+  ASSERT_FALSE(CreateDirectoryA(dest.c_str(), nullptr));
+  const std::string reason = LastErrorText();
+
+  RecordingUi ui;
+  const ExtractOutcome outcome = ExtractPackage(Request(package, dest), ui);
+  ASSERT_EQ(ui.errors.size(), 2u) << "the folder, then the first save that failed";
+  EXPECT_EQ(ui.errors[0], CreateFolderFailureText(dest, reason));
+  EXPECT_EQ(ui.errors[1].find(dest + "\\Engine.exe<P><P>Unable to save Extracted File!<P><P>"), 0u) << ui.errors[1];
+  EXPECT_TRUE(outcome.checksumOk) << "extraction went on";
+  EXPECT_EQ(Slurp(w.Path("blocker")), "a file");
+  ResetFailedSaveCountForTesting();
 }
 
 TEST(Extraction, StartedFromTheFirstVolumeOfACdSet) {
