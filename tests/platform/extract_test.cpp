@@ -301,22 +301,28 @@ TEST(Extraction, LaterVolumeWithABadChecksumStopsAtOnce) {
 }
 
 TEST(Extraction, DestinationThatCannotBeCreatedIsToldWithTheSystemsReason) {
-  ResetFailedSaveCountForTesting();
   Workshop w;
   const std::string package = w.Build("Setup.exe", "");
   // A file where a parent folder should be.
   Put(w.Path("blocker"), "a file");
-  const std::string dest = w.Path("blocker\\dest");
-  SetLastError(0);
-  ASSERT_FALSE(CreateDirectoryA(dest.c_str(), nullptr));
-  const std::string reason = LastErrorText();
+  char drive = 0;  // a drive letter that names no drive
+  for (char letter = 'Q'; letter <= 'Y' && !drive; ++letter)
+    if (GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) == DRIVE_NO_ROOT_DIR) drive = letter;
+  ASSERT_NE(drive, 0);
+  for (const std::string& dest : {w.Path("blocker\\dest"), std::string(1, drive) + ":\\Setup\\dest"}) {
+    ResetFailedSaveCountForTesting();
+    SetLastError(0);
+    ASSERT_FALSE(CreateDirectoryA(dest.c_str(), nullptr)) << dest;
+    const std::string reason = LastErrorText();
 
-  RecordingUi ui;
-  const ExtractOutcome outcome = ExtractPackage(Request(package, dest), ui);
-  ASSERT_EQ(ui.errors.size(), 2u) << "the folder, then the first save that failed";
-  EXPECT_EQ(ui.errors[0], CreateFolderFailureText(dest, reason));
-  EXPECT_EQ(ui.errors[1].find(dest + "\\Engine.exe<P><P>Unable to save Extracted File!<P><P>"), 0u) << ui.errors[1];
-  EXPECT_TRUE(outcome.checksumOk) << "extraction went on";
+    RecordingUi ui;
+    const ExtractOutcome outcome = ExtractPackage(Request(package, dest), ui);
+    ASSERT_EQ(ui.errors.size(), 2u) << "the folder, then the first save that failed: " << dest;
+    EXPECT_EQ(ui.errors[0], CreateFolderFailureText(dest, reason));
+    EXPECT_EQ(ui.errors[1].find(dest + "\\Engine.exe<P><P>Unable to save Extracted File!<P><P>"), 0u)
+        << ui.errors[1];
+    EXPECT_TRUE(outcome.checksumOk) << "extraction went on: " << dest;
+  }
   EXPECT_EQ(Slurp(w.Path("blocker")), "a file");
   ResetFailedSaveCountForTesting();
 }
