@@ -435,10 +435,15 @@ bool PackageWriter::Build() {
     // A refusal, not an input or output failure: the message must not start with "cannot".
     if (!reason.empty() && !spec_.allowUnsafeNames)
       return Fail("will not store \"" + input.name + "\": " + reason);
+    // The stub starts the last block whose name holds "*", so any later one
+    // would take the engine's place.
+    if (parsed.isEngine && &input != &spec_.files.front() && !spec_.allowUnsafeNames)
+      return Fail("will not store \"" + input.name + "\": only the engine's name may hold \"*\"");
     // The stub appends a block to a file of its name that is already there,
     // so two inputs under one name would come out as one file holding both.
     const std::string folded = stub::UpperCaseAscii(parsed.fileName);
-    if (std::find(storedNames.begin(), storedNames.end(), folded) != storedNames.end())
+    const bool given = std::find(storedNames.begin(), storedNames.end(), folded) != storedNames.end();
+    if (given && !spec_.allowUnsafeNames)
       return Fail("the name \"" + parsed.fileName + "\" is given twice (letter case aside): the stub "
                   "would append the second file to the first");
     storedNames.push_back(folded);

@@ -69,7 +69,7 @@ struct BuildSpec {
   std::string appendBytes;      // after the logical end, as a code signature would be
   std::optional<int> headerCount;  // test aid: the trailer's header count as given
   int corruptBlock = 0;         // test aid: damage the zlib check of this block (1 = first block)
-  bool allowUnsafeNames = false;   // test aid: store names the stub must refuse
+  bool allowUnsafeNames = false;   // test aid: store names the stub must refuse or would misread
   // The largest block; a larger file goes into several blocks of its name,
   // which the stub appends. The default keeps every block far below the
   // 2 GiB that the signed length word can hold.

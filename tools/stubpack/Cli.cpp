@@ -90,7 +90,8 @@ const char kBuildHelp[] =
     "  --header-count N                 the trailer's header count as given\n"
     "  --raw-token LETTERS  --raw-web-token LETTERS   tokens stored exactly as given\n"
     "  --language-table TEXT            the language table as given (\\xNN escapes)\n"
-    "  --allow-unsafe-names             store names with folders, \"..\" or device names\n"
+    "  --allow-unsafe-names             store names with folders, \"..\", device names, \"*\"\n"
+    "                                   after the engine, or twice\n"
     "  --any-stub                       take any file as the program image\n";
 
 const char kInfoHelp[] =
