@@ -38,17 +38,6 @@ bool CreateFolderTree(const std::string& folder) {
   return DirectoryExists(folder);
 }
 
-// The file's last-write time as a DOS date-time (local time); 0 when unknown.
-uint32_t FileDosDate(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  FILETIME local;
-  WORD date = 0, time = 0;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-      !FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToDosDateTime(&local, &date, &time))
-    return 0;
-  return uint32_t(date) << 16 | time;
-}
-
 // Puts a target back as it was before a block that failed to inflate: a file
 // the block created is deleted, one it appended to is cut to its old size.
 void TakeBack(File& file, const std::string& target, bool existed, int64_t oldSize) {
@@ -193,12 +182,14 @@ void Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
   trailer.bytes[trailer::kIsUpdateAgent] = 1;
   trailer.SetTrailerLength(kTrailerSize);
   ok = ok && agent.WriteAll(trailer.bytes, kTrailerSize);
-  const uint32_t date = FileDosDate(packagePath);
+  const uint32_t date = FileDosDateTime(packagePath);
   if (ok && date != 0) agent.SetDosDate(date);
   agent.Close();
   if (ok) {
     DebugOut() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
   } else {
+    // A half-written agent must not reach the engine, which would install it.
+    DeleteFileA(agentPath.c_str());
     DebugOut() << GetCurrentProcessId() << " ==== the update agent could not be written: " << agentPath << EndLine;
   }
 }
