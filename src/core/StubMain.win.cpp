@@ -139,6 +139,9 @@ void DoRunStubWin() {
       CreateAndRun_X_Exe();
       break;
     case Role::TransientCopy:
+      // The overrides the plain agent hands on: after a restart, those the
+      // previous copy had, which would otherwise be lost with it.
+      if (SwitchPresent("/TRANSIENTx=")) ParseOverrideText(SwitchText("/TRANSIENTx="));
       WriteTrace("CheckTestMode");
       CheckTestMode(true);
       WriteTrace("WinMain");
