@@ -130,7 +130,12 @@ TEST(MainWindow, SizeStyleAndChildren) {
     EXPECT_FALSE(style & WS_VISIBLE);            // hidden until the setup shows it
     EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, 0);
 
-    const std::vector<Child> children = ChildrenOf(window);
+    // The children are made right after the window, so another process may look in between.
+    std::vector<Child> children = ChildrenOf(window);
+    for (DWORD start = GetTickCount(); children.size() < 3 && GetTickCount() - start < kAppear;) {
+      Sleep(20);
+      children = ChildrenOf(window);
+    }
     ASSERT_EQ(children.size(), 3u);
     EXPECT_EQ(children[0].className, "Static");
     EXPECT_EQ(children[0].place.left, c.statusLeft);
