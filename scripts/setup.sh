@@ -15,8 +15,7 @@ packages=(
 
 missing=()
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-  need_update=1
+  dpkg --add-architecture i386  # the package lists are fetched below, since wine32:i386 is then missing
 fi
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
