@@ -1,21 +1,16 @@
 #include "core/Roles.h"
 
-#include "core/Switches.h"
+#include "util/Files.h"
 #include "util/Text.h"
 
 namespace stub {
 
-static std::string WithoutLastExtension(const std::string& name) {
-  size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 std::string WindowClassNameFor(bool isUpdateAgent, const std::string& ownPath) {
-  return isUpdateAgent ? ".AutoUpdate." + WithoutLastExtension(FileNamePart(ownPath)) : ownPath;
+  return isUpdateAgent ? ".AutoUpdate." + FileBaseName(ownPath, false) : ownPath;
 }
 
 std::string TransientWindowClass(const std::string& agentFileName) {
-  return ".AutoUpdate.X_" + WithoutLastExtension(FileNamePart(agentFileName));
+  return ".AutoUpdate.X_" + FileBaseName(agentFileName, false);
 }
 
 bool IsPlainAgentName(const std::string& ownPath, const std::string& agentFileName) {

@@ -13,6 +13,8 @@ namespace stub {
 const TGFileInfo& OwnPackage();
 // The own trailer's update-agent flag.
 bool IsUpdateAgent();
+// A transient copy of this package's agent runs (a window of its class exists).
+bool X_ExeIsRunning();
 
 // The code the process ends with: the install engine's after a setup run, else 0.
 void SetProcessExitCode(uint32_t code);

@@ -31,8 +31,6 @@ uint32_t g_exitCode = 0;
 
 const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
 
-bool X_ExeIsRunning() { return FindWindowA(TransientWindowClass(OwnPackage().AgentFileName()).c_str(), nullptr); }
-
 bool ThisIs_Plain_AutoUpdate_Exe() {
   return g_isUpdateAgent && IsPlainAgentName(GetExePath(), OwnPackage().AgentFileName());
 }
@@ -67,7 +65,7 @@ void RelaunchFromTemp() {
   // Files on a CD are read-only; the copy must stay deletable by its batch file.
   CopyProgramFile(ownPath, copy);
   // Quoted: the temp folder may lie under a folder with blanks.
-  WinExec(("\"" + copy + "\" " + CdRelaunchArguments(ArgumentTail(), ownPath)).c_str(), SW_HIDE);
+  LaunchHidden("\"" + copy + "\" " + CdRelaunchArguments(ArgumentTail(), ownPath));
 }
 
 // Forwards the plain agent's requests to the running transient copy.
@@ -113,6 +111,8 @@ const TGFileInfo& OwnPackage() {
 }
 
 bool IsUpdateAgent() { return g_isUpdateAgent; }
+
+bool X_ExeIsRunning() { return FindWindowA(TransientWindowClass(OwnPackage().AgentFileName()).c_str(), nullptr); }
 void SetProcessExitCode(uint32_t code) { g_exitCode = code; }
 uint32_t ProcessExitCode() { return g_exitCode; }
 

@@ -1,13 +1,9 @@
 #include "core/Switches.h"
 
+#include "util/Files.h"
 #include "util/Text.h"
 
 namespace stub {
-
-std::string FileNamePart(const std::string& path) {
-  size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 std::string ArgumentTail(const CommandLine& line) {
   const std::string name = FileNamePart(line.argument0);

@@ -27,9 +27,6 @@ bool SwitchPresent(const CommandLine& line, const std::string& name);
 // The same rules over an already computed argument tail.
 std::string SwitchTextInTail(const std::string& tail, const std::string& name);
 
-// The file-name part of a path: what follows the last backslash, slash or colon.
-std::string FileNamePart(const std::string& path);
-
 }  // namespace stub
 
 namespace stub {

@@ -1,14 +1,11 @@
 #include <windows.h>
 
 #include "core/Switches.h"
+#include "env/ShellFolders.h"
 
 namespace stub {
 
-CommandLine OwnCommandLine() {
-  char path[MAX_PATH + 1] = {0};
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return CommandLine{GetCommandLineA(), std::string(path, n)};
-}
+CommandLine OwnCommandLine() { return CommandLine{GetCommandLineA(), GetExePath()}; }
 
 std::string ArgumentTail() { return ArgumentTail(OwnCommandLine()); }
 std::string SwitchText(const std::string& name) { return SwitchText(OwnCommandLine(), name); }

@@ -1,6 +1,6 @@
 #include "core/Trace.h"
 
-#include "core/Switches.h"
+#include "util/Files.h"
 #include "util/Text.h"
 
 namespace stub {

@@ -32,9 +32,7 @@ void Wait(uint32_t milliseconds) { WaitWithMessages(0, milliseconds); }
 // Removes a folder of that name, then makes it with its parents.
 void MakeFreshFolder(const std::string& folder) {
   if (DirectoryExists(folder)) DeleteTree(folder, true);
-  for (size_t at = folder.find('\\', 3); at != std::string::npos; at = folder.find('\\', at + 1))
-    CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
-  CreateDirectoryA(folder.c_str(), nullptr);
+  CreateFolderTree(folder);
 }
 
 // A setup temp folder belongs to the process holding a mutex named after it;

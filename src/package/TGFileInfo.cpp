@@ -31,9 +31,7 @@ TGFileInfo::TGFileInfo(ByteSource& source) {
 std::string TGFileInfo::InfoURL() const { return SUB::GetItem(updateFields_, kInfoURL, ""); }
 
 std::string TGFileInfo::InfoFileName() const {
-  const std::string item = SUB::GetItem(updateFields_, kInfoFileName, "");
-  const size_t cut = item.find_last_of("\\/:");
-  return cut == std::string::npos ? item : item.substr(cut + 1);
+  return FileNamePart(SUB::GetItem(updateFields_, kInfoFileName, ""));
 }
 
 std::string TGFileInfo::OriginalFileName() const {

@@ -29,15 +29,6 @@ void KeepMessagesFlowing() {
   PumpMessages(0);
 }
 
-// Creates `folder` with every missing parent; true when it exists afterwards.
-bool CreateFolderTree(const std::string& folder) {
-  if (folder.empty() || DirectoryExists(folder)) return !folder.empty();
-  const size_t cut = folder.find_last_of('\\');
-  if (cut != std::string::npos && cut > 0) CreateFolderTree(folder.substr(0, cut));
-  CreateDirectoryA(folder.c_str(), nullptr);
-  return DirectoryExists(folder);
-}
-
 // Puts a target back as it was before a block that failed to inflate: a file
 // the block created is deleted, one it appended to is cut to its old size.
 void TakeBack(File& file, const std::string& target, bool existed, int64_t oldSize) {

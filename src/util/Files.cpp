@@ -4,9 +4,13 @@
 
 namespace stub {
 
-std::string FileBaseName(const std::string& path, bool allExtensions) {
+std::string FileNamePart(const std::string& path) {
   const size_t cut = path.find_last_of("\\/:");
-  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string FileBaseName(const std::string& path, bool allExtensions) {
+  std::string name = FileNamePart(path);
   for (size_t dot = name.rfind('.'); dot != std::string::npos; dot = name.rfind('.')) {
     name.erase(dot);
     if (!allExtensions) break;

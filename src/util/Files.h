@@ -14,6 +14,9 @@
 
 namespace stub {
 
+// The file-name part of a path: what follows the last backslash, slash or colon.
+std::string FileNamePart(const std::string& path);
+
 // The file-name part of `path` (after its last "\", "/" or ":") without its
 // extension: the text from the last "." on is removed; with `allExtensions`
 // repeatedly, until no "." is left. Setup.AutoUpdate.exe gives
@@ -119,6 +122,8 @@ uint32_t DriveClusterSize(const std::string& folder);
 // counts when the drive exists).
 bool DirectoryExists(const std::string& path);
 bool FileExists(const std::string& path);
+// Creates `folder` with every missing parent; true when it exists afterwards.
+bool CreateFolderTree(const std::string& folder);
 // The file's last-write time as a local DOS date-time (date in the high
 // word, time of day in the low word); 0 when the file cannot be found.
 uint32_t FileDosDateTime(const std::string& path);

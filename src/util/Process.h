@@ -129,5 +129,8 @@ void WaitForProgramEnd(const std::string& programPath, uint32_t timeoutMs);
 // messages every 100 ms. An empty class or title is left out of the search;
 // with both empty there is nothing to wait for.
 void WaitWhileWindowExists(const std::string& className, const std::string& title);
+// Starts a command line hidden through the system's program launcher; the
+// outcome is not looked at.
+void LaunchHidden(const std::string& commandLine);
 
 }  // namespace stub

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform_support.h"
 #include "util/Clock.h"
 
 using namespace stub;
@@ -23,14 +24,6 @@ void CALLBACK PostOnceFromTimer(HWND window, UINT, UINT_PTR id, DWORD) {
   PostMessageA(window, WM_APP + 1, 0, 0);
 }
 
-HWND MessageOnlyWindow() {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = CountingProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "StubClockTest";
-  RegisterClassA(&wc);
-  return CreateWindowA("StubClockTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-}
 
 }  // namespace
 
@@ -50,7 +43,7 @@ TEST(Clock, NowSecondsMatchesLocalTime) {
 }
 
 TEST(Waiting, MessagesAreDispatchedInsideAWait) {
-  HWND window = MessageOnlyWindow();
+  HWND window = test::MessageOnlyWindow("StubClockTest", CountingProc);
   ASSERT_NE(window, nullptr);
   g_dispatched = 0;
   for (int i = 0; i < 3; ++i) PostMessageA(window, WM_APP + 1, 0, 0);

@@ -93,7 +93,8 @@ TEST(ProgramImage, CopyWithBuilderBytesOverwrittenStillRuns) {
   std::ofstream(copy, std::ios::binary).write(reinterpret_cast<char*>(image.data()), std::streamsize(image.size()));
   EXPECT_EQ(FileVersionOf(copy), "1.0.0.1");
 
-  STARTUPINFOA si = {sizeof si};
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
   std::string line = "\"" + copy + "\"";
   ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));

@@ -87,7 +87,6 @@ HWND ChildOfClass(HWND window, const char* className, int index) {
 }
 
 bool IsShown(HWND window) { return IsWindowVisible(window) != FALSE; }
-bool IsGone(HWND window) { return !IsWindow(window); }
 
 }  // namespace
 
@@ -179,14 +178,7 @@ LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == kListenerMessage) g_heard.events.emplace_back(w, l);
   return DefWindowProcA(window, message, w, l);
 }
-HWND MakeListener() {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = ListenerProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "StubTestListener";
-  RegisterClassA(&wc);
-  return CreateWindowA("StubTestListener", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-}
+HWND MakeListener() { return test::MessageOnlyWindow("StubTestListener", ListenerProc); }
 void PumpFor(DWORD ms) {
   const DWORD start = GetTickCount();
   MSG msg;
@@ -342,7 +334,6 @@ TEST(MainWindow, ArabicStatusLineReadsRightToLeft) {
 // In this process: the tick counter's start and the check request.
 namespace {
 std::vector<int32_t> g_countsAtTicks;
-HWND g_inProcessWindow = nullptr;
 void RecordingAgentTick() {
   g_countsAtTicks.push_back(Agent().autoUpdateTimerCount);
   if (g_countsAtTicks.size() == 1) {
@@ -401,12 +392,7 @@ TEST(ProgressNotifier, EventsAndMessages) {
   }  // the destructor finishes once more
   EXPECT_EQ(g_events, "(0,0,11,1,1)(1,0,0,0,0)(0,0,0,0,1)(0,0,0,0,1)");
 
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = CountingProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "StubProgressTest";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowA("StubProgressTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  HWND window = test::MessageOnlyWindow("StubProgressTest", CountingProc);
   ASSERT_NE(window, nullptr);
   TProgBar silent(nullptr);
   g_dispatched = 0;

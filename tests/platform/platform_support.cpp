@@ -58,6 +58,15 @@ void Put(const std::string& path, const std::string& content) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+HWND MessageOnlyWindow(const char* className, WNDPROC procedure) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);
+  return CreateWindowA(className, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
+
 bool RunAndWait(const std::string& commandLine, DWORD timeoutMs, DWORD* exitCode) {
   STARTUPINFOA si = {};
   si.cb = sizeof si;

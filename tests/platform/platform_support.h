@@ -36,6 +36,9 @@ void Put(const std::string& path, const std::string& content);
 // Whether anything (file or folder) exists at `path`.
 bool Exists(const std::string& path);
 
+// A message-only window of a class registered here with `procedure`.
+HWND MessageOnlyWindow(const char* className, WNDPROC procedure);
+
 // Starts a command line and waits up to `timeoutMs` for it to end.
 bool RunAndWait(const std::string& commandLine, DWORD timeoutMs, DWORD* exitCode);
 

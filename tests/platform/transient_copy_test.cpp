@@ -107,7 +107,9 @@ TEST(TransientCopy, BatchFileDeletesTheEndedProgramItsFolderAndItself) {
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     const std::string program = folder + "\\Y_My Setup.exe";
     ASSERT_TRUE(CopyProgramFile(test::BesideTests("proc_sleeper.exe"), program));
-    if (c.otherFileInFolder) ASSERT_TRUE(WriteTextFile(folder + "\\keep.txt", "keep", 0, false));
+    if (c.otherFileInFolder) {
+      ASSERT_TRUE(WriteTextFile(folder + "\\keep.txt", "keep", 0, false));
+    }
     const std::string batch = dir.Path("del me _DEL_ME_.BAT");
 
     RunningCopy running(program, 1000);
@@ -120,7 +122,9 @@ TEST(TransientCopy, BatchFileDeletesTheEndedProgramItsFolderAndItself) {
         << c.what << ": program " << FileExists(program) << ", batch " << FileExists(batch);
     // The folder goes with the last line before the batch deletes itself.
     EXPECT_EQ(!DirectoryExists(folder), c.folderGone) << c.what;
-    if (c.otherFileInFolder) EXPECT_TRUE(FileExists(folder + "\\keep.txt")) << c.what;
+    if (c.otherFileInFolder) {
+      EXPECT_TRUE(FileExists(folder + "\\keep.txt")) << c.what;
+    }
   }
 }
 

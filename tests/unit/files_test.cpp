@@ -70,3 +70,10 @@ TEST(DosDateTime, PacksAndUnpacksFieldsWithEvenSeconds) {
   EXPECT_NE(DosDateTimeFrom(DateTime{1980, 1, 1}), 0u);
   EXPECT_EQ(DateTimeFromDos(DosDateTimeFrom(DateTime{2107, 12, 31, 23, 59, 58})).year, 2107);
 }
+
+TEST(FileNamePartRule, LastSeparator) {
+  EXPECT_EQ(FileNamePart("C:\\a\\b.exe"), "b.exe");
+  EXPECT_EQ(FileNamePart("C:b.exe"), "b.exe");
+  EXPECT_EQ(FileNamePart("b.exe"), "b.exe");
+  EXPECT_EQ(FileNamePart("C:\\a\\"), "");
+}

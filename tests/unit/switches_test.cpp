@@ -54,10 +54,3 @@ TEST(SwitchValues, TextIntAndPresence) {
   EXPECT_FALSE(SwitchPresent(Line(q + "/hid"), "/hide"));
   EXPECT_FALSE(SwitchPresent(Line(q + "/x"), ""));
 }
-
-TEST(FileNamePartRule, LastSeparator) {
-  EXPECT_EQ(FileNamePart("C:\\a\\b.exe"), "b.exe");
-  EXPECT_EQ(FileNamePart("C:b.exe"), "b.exe");
-  EXPECT_EQ(FileNamePart("b.exe"), "b.exe");
-  EXPECT_EQ(FileNamePart("C:\\a\\"), "");
-}
