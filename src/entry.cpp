@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   return stub::ProgramMain(instance, showCommand);

@@ -36,9 +36,9 @@ class TProgBar {
   ProgressHandler handler_;
 };
 
-// Creates the process's notifier, forwarding to the main window's
-// ProgressCallback, unless it exists; it lives until the program ends.
-void EnsureProgressNotifier();
+// Creates the process's notifier, forwarding to `handler` (the main window's
+// ProgressCallback), unless it exists; it lives until the program ends.
+void EnsureProgressNotifier(ProgressHandler handler);
 // The process's notifier; null before EnsureProgressNotifier.
 TProgBar* ProgressNotifier();
 

@@ -4,7 +4,7 @@
 
 #include "package/PackageReader.h"
 #include "package/Token.h"
-#include "ui/SUB.h"
+#include "util/SUB.h"
 #include "util/Files.h"
 #include "util/Text.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/DebugOut.h"
+#include "util/DebugOut.h"
 #include "package/UnPack.h"
 #include "ui/Screen.h"
 #include "util/Clock.h"

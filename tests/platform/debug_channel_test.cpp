@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DebugOut.h"
-#include "core/Trace.h"
+#include "util/DebugOut.h"
+#include "env/Trace.h"
 #include "platform_support.h"
 #include "util/Clock.h"
 #include "util/Text.h"

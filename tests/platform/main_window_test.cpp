@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/MainWindow.h"
-#include "core/Roles.h"
+#include "app/MainWindow.h"
+#include "app/Roles.h"
 #include "net/ProgBar.h"
 #include "package/TGFileInfo.h"
 #include "platform_support.h"
@@ -405,10 +405,10 @@ TEST(ProgressNotifier, EventsAndMessages) {
   DestroyWindow(window);
 
   EXPECT_EQ(ProgressNotifier(), nullptr);
-  EnsureProgressNotifier();
+  EnsureProgressNotifier(ProgressCallback);
   TProgBar* first = ProgressNotifier();
   ASSERT_NE(first, nullptr);
-  EnsureProgressNotifier();
+  EnsureProgressNotifier(ProgressCallback);
   EXPECT_EQ(ProgressNotifier(), first);  // one for the process
 }
 

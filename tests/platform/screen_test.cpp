@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "ui/MsgBox.h"
 #include "ui/Screen.h"
 #include "update/AgentState.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/TransientCopy.h"
+#include "app/TransientCopy.h"
 #include "platform_support.h"
 #include "util/Files.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EngineProject.h"
-#include "core/Switches.h"
+#include "env/Switches.h"
 #include "util/Text.h"
 
 using engine::Project;

@@ -19,9 +19,9 @@
 
 #include <string>
 
-#include "core/MainWindow.h"
-#include "core/Roles.h"
-#include "core/Switches.h"
+#include "app/MainWindow.h"
+#include "app/Roles.h"
+#include "env/Switches.h"
 #include "net/DownloadAbort.h"
 #include "net/ProgBar.h"
 #include "ui/MsgBox.h"
@@ -64,7 +64,7 @@ void TransferTick(HWND window) {
   ShowActivityBar();
   SetStatusText(g_status, "Tahoma", g_charset, 8);
   SetDownloadAbort(false);
-  EnsureProgressNotifier();
+  EnsureProgressNotifier(ProgressCallback);
   ProgressNotifier()->Start(1, g_transferSteps + 1);
   for (int32_t i = 0; i < g_transferSteps && !DownloadAborted(); ++i) {
     WaitWithMessages(0, 150);

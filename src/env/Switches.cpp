@@ -1,4 +1,4 @@
-#include "core/Switches.h"
+#include "env/Switches.h"
 
 #include "util/Files.h"
 #include "util/Text.h"

@@ -1,7 +1,7 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
-#include "core/DebugOut.h"
-#include "core/StubMain.h"
+#include "util/DebugOut.h"
+#include "app/StubMain.h"
 #include "ui/LanguageName.h"
 #include "ui/MsgBox.h"
 #include "util/Clock.h"

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "core/DebugOut.h"
+#include "util/DebugOut.h"
 #include "util/Files.h"
 
 namespace stub {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "core/Switches.h"
+#include "env/Switches.h"
 #include "env/ShellFolders.h"
 
 namespace stub {

@@ -2,7 +2,7 @@
 //
 // Usage, from any module:
 //
-//   #include "core/DebugOut.h"
+//   #include "util/DebugOut.h"
 //   DebugOut() << GetCurrentProcessId() << " ==== PerformAutoUpdate-4 ====" << EndLine;
 //
 // Text collects in a 128-character buffer and is handed on at every EndLine

@@ -1,4 +1,4 @@
-#include "core/Trace.h"
+#include "env/Trace.h"
 
 #include "util/Files.h"
 #include "util/Text.h"

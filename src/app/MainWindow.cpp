@@ -1,4 +1,4 @@
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 
 namespace stub {
 

@@ -1,4 +1,4 @@
-#include "ui/SUB.h"
+#include "util/SUB.h"
 
 #include "util/Text.h"
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "core/Switches.h"
-#include "core/Trace.h"
+#include "env/Switches.h"
+#include "env/Trace.h"
 #include "util/Clock.h"
 #include "util/Files.h"
 

@@ -1,18 +1,18 @@
-#include "core/StubMain.h"
+#include "app/StubMain.h"
 
 #include <windows.h>
 
 #include <memory>
 
-#include "core/DebugOut.h"
-#include "core/MainWindow.h"
-#include "core/Roles.h"
-#include "core/Switches.h"
-#include "core/Trace.h"
-#include "core/TransientCopy.h"
+#include "util/DebugOut.h"
+#include "app/MainWindow.h"
+#include "app/Roles.h"
+#include "env/Switches.h"
+#include "env/Trace.h"
+#include "app/TransientCopy.h"
 #include "env/ShellFolders.h"
-#include "package/StubSetup.h"
-#include "ui/SUB.h"
+#include "app/StubSetup.h"
+#include "util/SUB.h"
 #include "update/AgentState.h"
 #include "update/Settings.h"
 #include "update/TestMode.h"

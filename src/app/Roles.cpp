@@ -1,4 +1,4 @@
-#include "core/Roles.h"
+#include "app/Roles.h"
 
 #include "util/Files.h"
 #include "util/Text.h"
