@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/Startup.h"
+#include "app/Startup.win.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   return stub::ProgramMain(instance, showCommand);

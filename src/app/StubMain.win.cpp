@@ -1,24 +1,24 @@
-#include "app/StubMain.h"
+#include "app/StubMain.win.h"
 
 #include <windows.h>
 
 #include <memory>
 
-#include "util/DebugOut.h"
-#include "app/MainWindow.h"
+#include "util/DebugOut.win.h"
+#include "app/MainWindow.win.h"
 #include "app/Roles.h"
-#include "env/Switches.h"
-#include "env/Trace.h"
-#include "app/TransientCopy.h"
-#include "env/ShellFolders.h"
-#include "app/StubSetup.h"
+#include "env/Switches.win.h"
+#include "env/Trace.win.h"
+#include "app/TransientCopy.win.h"
+#include "env/ShellFolders.win.h"
+#include "app/StubSetup.win.h"
 #include "util/SUB.h"
-#include "update/AgentState.h"
-#include "update/Settings.h"
-#include "update/TestMode.h"
-#include "util/Files.h"
-#include "util/Process.h"
-#include "util/SystemInfo.h"
+#include "update/AgentState.win.h"
+#include "update/Settings.win.h"
+#include "update/TestMode.win.h"
+#include "util/Files.win.h"
+#include "util/Process.win.h"
+#include "util/SystemInfo.win.h"
 #include "util/Text.h"
 
 namespace stub {

@@ -28,14 +28,3 @@ bool SwitchPresent(const CommandLine& line, const std::string& name);
 std::string SwitchTextInTail(const std::string& tail, const std::string& name);
 
 }  // namespace stub
-
-namespace stub {
-
-// --- Windows only: the same over this process's own command line -------------
-CommandLine OwnCommandLine();
-std::string ArgumentTail();
-std::string SwitchText(const std::string& name);
-int64_t SwitchInt(const std::string& name, int64_t fallback);
-bool SwitchPresent(const std::string& name);
-
-}  // namespace stub

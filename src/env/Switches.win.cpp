@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "env/Switches.h"
-#include "env/ShellFolders.h"
+#include "env/Switches.win.h"
+#include "env/ShellFolders.win.h"
 
 namespace stub {
 

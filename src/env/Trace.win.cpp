@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "env/Switches.h"
-#include "env/Trace.h"
-#include "util/Clock.h"
-#include "util/Files.h"
+#include "env/Switches.win.h"
+#include "env/Trace.win.h"
+#include "util/Clock.win.h"
+#include "util/Files.win.h"
 
 namespace stub {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "net/ProgBar.h"
-#include "util/Clock.h"
+#include "net/ProgBar.win.h"
+#include "util/Clock.win.h"
 
 namespace stub {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "package/ByteSource.h"
+#include "package/ByteSource.win.h"
 
 namespace stub {
 

@@ -108,8 +108,4 @@ class LanguageChoice {
   std::string entry_;
 };
 
-// --- Windows only -------------------------------------------------------------------
-// The process's language choice, used by TGFileInfo::LangString.
-LanguageChoice& ProcessLanguageChoice();
-
 }  // namespace stub

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "util/DebugOut.h"
-#include "package/UnPack.h"
-#include "ui/Screen.h"
-#include "util/Clock.h"
-#include "util/Files.h"
-#include "util/SystemInfo.h"
+#include "util/DebugOut.win.h"
+#include "package/UnPack.win.h"
+#include "ui/Screen.win.h"
+#include "util/Clock.win.h"
+#include "util/Files.win.h"
+#include "util/SystemInfo.win.h"
 #include "util/Text.h"
 
 namespace stub {

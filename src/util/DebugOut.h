@@ -103,16 +103,3 @@ constexpr uint16_t kDebugViewerParam = 1;
 constexpr const char kDebugFilePath[] = "C:\\ProgramData\\_vdebug.txt";
 
 }  // namespace stub
-
-namespace stub {
-
-// --- Windows only --------------------------------------------------------------
-// Registers the viewer message, sets up the lock and binds DebugOut() to
-// DebugMsg. Called once at program start, before any debug text is written.
-void StartDebugOut();
-// Delivers one piece of debug text to the build's targets (kDebugTarget).
-void DebugMsg(const char* text);
-// The same with the targets and the debug file chosen by the caller (tests).
-void DebugMsgTo(const char* text, uint8_t target, const std::string& debugFile);
-
-}  // namespace stub

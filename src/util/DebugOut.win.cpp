@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "util/DebugOut.h"
-#include "util/Files.h"
+#include "util/DebugOut.win.h"
+#include "util/Files.win.h"
 
 namespace stub {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "util/Registry.h"
+#include "util/Registry.win.h"
 
 namespace stub {
 

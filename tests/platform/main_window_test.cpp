@@ -9,12 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/MainWindow.h"
+#include "app/MainWindow.win.h"
 #include "app/Roles.h"
-#include "net/ProgBar.h"
-#include "package/TGFileInfo.h"
+#include "net/ProgBar.win.h"
+#include "package/TGFileInfo.win.h"
 #include "platform_support.h"
-#include "update/AgentState.h"
+#include "update/AgentState.win.h"
 #include "window_driver.h"
 
 using namespace stub;

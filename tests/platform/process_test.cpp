@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform_support.h"
-#include "util/Clock.h"
-#include "util/Process.h"
+#include "util/Clock.win.h"
+#include "util/Process.win.h"
 #include "util/Text.h"
 
 namespace stub {

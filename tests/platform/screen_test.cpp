@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/MainWindow.h"
-#include "ui/MsgBox.h"
-#include "ui/Screen.h"
-#include "update/AgentState.h"
+#include "app/MainWindow.win.h"
+#include "ui/MsgBox.win.h"
+#include "ui/Screen.win.h"
+#include "update/AgentState.win.h"
 
 using namespace stub;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EngineProject.h"
-#include "env/Switches.h"
+#include "env/Switches.win.h"
 #include "util/Text.h"
 
 using engine::Project;

@@ -19,14 +19,14 @@
 
 #include <string>
 
-#include "app/MainWindow.h"
+#include "app/MainWindow.win.h"
 #include "app/Roles.h"
-#include "env/Switches.h"
+#include "env/Switches.win.h"
 #include "net/DownloadAbort.h"
-#include "net/ProgBar.h"
-#include "ui/MsgBox.h"
-#include "update/Settings.h"
-#include "util/Clock.h"
+#include "net/ProgBar.win.h"
+#include "ui/MsgBox.win.h"
+#include "update/Settings.win.h"
+#include "util/Clock.win.h"
 
 using namespace stub;
 

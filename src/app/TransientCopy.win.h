@@ -3,7 +3,6 @@
 // by leaving a batch file that deletes them once their process has gone.
 #pragma once
 
-#ifdef _WIN32
 #include <string>
 
 namespace stub {
@@ -29,4 +28,3 @@ bool CopyProgramFile(const std::string& from, const std::string& to);
 void ReStartAutoUpdateExe();
 
 }  // namespace stub
-#endif

@@ -1,7 +1,6 @@
 // Start-up and shut-down of the program's modules, and the program proper.
 #pragma once
 
-#ifdef _WIN32
 #include <windows.h>
 
 namespace stub {
@@ -11,4 +10,3 @@ namespace stub {
 int ProgramMain(HINSTANCE instance, int showCommand);
 
 }  // namespace stub
-#endif

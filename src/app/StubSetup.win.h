@@ -3,7 +3,6 @@
 // line, waits for the engine and its dialogs, takes its exit code and cleans up.
 #pragma once
 
-#ifdef _WIN32
 #include <windows.h>
 
 #include <string>
@@ -42,4 +41,3 @@ std::string AltTempFolder();
 bool ForcePromptSetting();
 
 }  // namespace stub
-#endif

@@ -1,10 +1,9 @@
 // The program proper: reads its own package, picks its role and runs it.
 #pragma once
 
-#ifdef _WIN32
 #include <cstdint>
 
-#include "package/TGFileInfo.h"
+#include "package/TGFileInfo.win.h"
 
 namespace stub {
 
@@ -27,4 +26,3 @@ void StubMain();
 void DoRunStubWin();
 
 }  // namespace stub
-#endif
