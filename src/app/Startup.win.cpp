@@ -1,10 +1,10 @@
 #include "app/Startup.win.h"
 
-#include "util/DebugOut.win.h"
 #include "app/StubMain.win.h"
 #include "ui/LanguageName.win.h"
 #include "ui/MsgBox.win.h"
 #include "util/Clock.win.h"
+#include "util/DebugOut.win.h"
 
 namespace stub {
 

@@ -4,20 +4,20 @@
 
 #include <memory>
 
-#include "util/DebugOut.win.h"
 #include "app/MainWindow.win.h"
 #include "app/Roles.h"
-#include "env/Switches.win.h"
-#include "env/Trace.win.h"
+#include "app/StubSetup.win.h"
 #include "app/TransientCopy.win.h"
 #include "env/ShellFolders.win.h"
-#include "app/StubSetup.win.h"
-#include "util/SUB.h"
+#include "env/Switches.win.h"
+#include "env/Trace.win.h"
 #include "update/AgentState.win.h"
 #include "update/Settings.win.h"
 #include "update/TestMode.win.h"
+#include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Process.win.h"
+#include "util/SUB.h"
 #include "util/SystemInfo.win.h"
 #include "util/Text.h"
 

@@ -1,10 +1,9 @@
 #include "app/StubSetup.win.h"
 
-#include "util/DebugOut.win.h"
 #include "app/MainWindow.win.h"
 #include "app/StubMain.win.h"
-#include "env/Switches.win.h"
 #include "env/ShellFolders.win.h"
+#include "env/Switches.win.h"
 #include "package/SetupCommand.h"
 #include "package/TGFileInfo.win.h"
 #include "package/UnPack.win.h"
@@ -12,7 +11,9 @@
 #include "ui/MsgBox.win.h"
 #include "update/Settings.win.h"
 #include "util/Clock.win.h"
+#include "util/DebugOut.win.h"
 #include "util/Files.win.h"
+#include "util/Handles.win.h"
 #include "util/Registry.win.h"
 #include "util/Text.h"
 
@@ -39,13 +40,10 @@ void MakeFreshFolder(const std::string& folder) {
 // the mutex goes with the process, so a crashed setup's folder counts as stale.
 bool ClaimFolderName(const std::string& folderName) {
   std::string name = "Local\\stub.setup." + UpperCaseAscii(folderName);
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
-  if (!mutex) return false;
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    CloseHandle(mutex);
-    return false;
-  }
-  return true;  // kept open for the life of the process
+  KernelHandle mutex(CreateMutexA(nullptr, FALSE, name.c_str()));
+  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return false;
+  mutex.release();  // kept open for the life of the process
+  return true;
 }
 
 // What the extraction needs from the main window and the message box.
@@ -73,8 +71,8 @@ bool ConfirmTempSpace(const std::string& folder, const std::string& packagePath,
                   info.Charset(), 0);
 }
 
-// Starts a command line with the given show state; the process handle, or null.
-HANDLE StartProgram(const std::string& commandLine, bool shown) {
+// Starts a command line with the given show state; its process, or none.
+KernelHandle StartProgram(const std::string& commandLine, bool shown) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -82,9 +80,9 @@ HANDLE StartProgram(const std::string& commandLine, bool shown) {
   PROCESS_INFORMATION process = {};
   std::string line = commandLine;
   if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return nullptr;
-  CloseHandle(process.hThread);
-  return process.hProcess;
+    return KernelHandle();
+  KernelHandle thread(process.hThread);  // closed here: only the process is waited for
+  return KernelHandle(process.hProcess);
 }
 
 // Waits for a process to end, looking every 500 ms with messages flowing. The
@@ -109,22 +107,20 @@ bool RunEngine(const EngineLaunch& launch, bool foreground) {
   const std::string atomName = CompletionAtomName(launch.threadTag);
   GlobalAddAtomA(atomName.c_str());
 
-  HANDLE engine = StartProgram(commandLine, foreground);
+  const KernelHandle engine = StartProgram(commandLine, foreground);
   ShowWindow(MainWindowHandle(), SW_HIDE);
   Wait(1000);
   if (engine) {
-    WaitForProcess(engine);
+    WaitForProcess(engine.get());
     DWORD code = 0;
-    if (GetExitCodeProcess(engine, &code)) SetProcessExitCode(code);
-    CloseHandle(engine);
+    if (GetExitCodeProcess(engine.get(), &code)) SetProcessExitCode(code);
   }
   const std::string dialogClass = EngineDialogClass(launch.threadTag);
   while (FindWindowA(dialogClass.c_str(), nullptr)) PumpMessages(100);
   Wait(1000);
 
-  ATOM atom = GlobalFindAtomA(atomName.c_str());
-  const bool completed = atom == 0;
-  if (atom) GlobalDeleteAtom(atom);
+  // The engine deletes the atom when it completed; a leftover one goes now.
+  const bool completed = !GlobalAtom(GlobalFindAtomA(atomName.c_str()));
   if (completed) {
     InfoSettings info = InfoFile();
     DeleteShortcutIf(info.RemoveStartUpShortcut(), startUpLink);

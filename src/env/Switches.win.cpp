@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "env/Switches.win.h"
 #include "env/ShellFolders.win.h"
+#include "env/Switches.win.h"
 
 namespace stub {
 

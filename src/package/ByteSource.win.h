@@ -3,17 +3,13 @@
 #pragma once
 
 #include "package/ByteSource.h"
+#include "util/Handles.win.h"
 
 namespace stub {
 
 // A package file opened for reading with every kind of sharing allowed.
 class FileSource : public ByteSource {
  public:
-  FileSource();
-  ~FileSource() override;
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-
   // Opens `path`; false when it cannot be opened.
   bool Open(const std::string& path);
   bool IsOpen() const;
@@ -21,7 +17,7 @@ class FileSource : public ByteSource {
   size_t ReadAt(uint64_t offset, void* buffer, size_t count) override;
 
  private:
-  void* handle_;  // a Win32 HANDLE, kept opaque so that pure code can include this header
+  KernelHandle handle_;
 };
 
 }  // namespace stub

@@ -2,6 +2,7 @@
 
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
+#include "util/Handles.win.h"
 
 namespace stub {
 
@@ -20,21 +21,6 @@ constexpr UINT kViewerTimeoutMs = 5000;
 void EnterDebugLock(void*) { EnterCriticalSection(&debugLock); }
 void LeaveDebugLock(void*) { LeaveCriticalSection(&debugLock); }
 void DeliverToTargets(const char* piece, void*) { DebugMsg(piece); }
-
-// One global atom for the life of a send.
-class ScopedGlobalAtom {
- public:
-  explicit ScopedGlobalAtom(const char* text) : atom_(GlobalAddAtomA(text)) {}
-  ~ScopedGlobalAtom() {
-    if (atom_ != 0) GlobalDeleteAtom(atom_);
-  }
-  ScopedGlobalAtom(const ScopedGlobalAtom&) = delete;
-  ScopedGlobalAtom& operator=(const ScopedGlobalAtom&) = delete;
-  ATOM get() const { return atom_; }
-
- private:
-  ATOM atom_;
-};
 
 }  // namespace
 
@@ -60,7 +46,7 @@ void DebugMsgTo(const char* text, uint8_t target, const std::string& debugFile) 
   if (debugMessageId == 0) debugMessageId = RegisterWindowMessageA(kDebugMessageName);
   // The viewer reads the text through the atom's name while it handles the
   // message; a text too long for an atom still sends the message, with 0.
-  ScopedGlobalAtom atom(text);
+  const GlobalAtom atom(GlobalAddAtomA(text));  // for the life of the send
   DWORD_PTR answer = 0;
   SendMessageTimeoutA(viewer, debugMessageId, kDebugViewerParam, LPARAM(atom.get()),
                       SMTO_NORMAL | SMTO_ABORTIFHUNG, kViewerTimeoutMs, &answer);

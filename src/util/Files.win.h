@@ -3,15 +3,15 @@
 #pragma once
 
 #include "util/Files.h"
+#include "util/Handles.win.h"
 
 namespace stub {
 
-// A Win32 file HANDLE, kept opaque so that this header needs no <windows.h>.
-using FileHandle = void*;
+using FileHandle = HANDLE;
 
 enum class SeekOrigin : uint32_t { Begin = 0, Current = 1, End = 2 };
 
-// One open file; closed by the destructor. Not copyable.
+// One open file; closed by the destructor. Not copyable, movable.
 // Streams of any size are written piece by piece through one open handle, so a
 // caller never holds a whole multi-gigabyte file in memory.
 class File {
@@ -25,15 +25,12 @@ class File {
   };
 
   File() = default;
-  ~File();
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
 
   // Opens `path` in `mode`, closing whatever this object held; false on failure.
   bool Open(const std::string& path, Mode mode);
   void Close();
   bool IsOpen() const;
-  FileHandle Handle() const { return handle_; }
+  FileHandle Handle() const { return handle_.get(); }
 
   // Reads up to `count` bytes; returns how many arrived (0 at the end or on failure).
   uint32_t Read(void* buffer, uint32_t count);
@@ -46,7 +43,7 @@ class File {
   int64_t Seek(int64_t offset, SeekOrigin origin);
 
  private:
-  FileHandle handle_ = nullptr;
+  KernelHandle handle_;
 };
 
 // Reads the bytes of `path` from `offset` on, at most `maxLength` of them (0 =
