@@ -8,6 +8,9 @@
 
 namespace stub {
 
+// The one-second timer that drives the setup or the agent.
+constexpr UINT_PTR kClockTimer = 1;
+
 // What the role that runs the window hands to it.
 struct MainWindowSetup {
   std::string className;       // the single-instance key: WindowClassName
@@ -20,7 +23,7 @@ struct MainWindowSetup {
   int64_t sleepX = -1;         // "/SleepX=": start delay of the agent in ticks
 
   // Hooks, each optional.
-  // A setup's tick; it stops timer 1 first. Without it the tick only stops the timer.
+  // A setup's tick; it stops kClockTimer first. Without it the tick only stops the timer.
   void (*setupTick)(HWND window) = nullptr;
   // The agent's tick; without it the tick only counts and honours ShutDownTicks.
   void (*agentTick)() = nullptr;
@@ -41,7 +44,7 @@ MainWindowSetup MainWindowSetupFor(const TGFileInfo& ownPackage, const std::stri
 // and runs the message loop until the quit message, the window's destruction
 // or DestroyMainWindow; then stops the timer, aborts any transfer, releases
 // the internet library and tells the listener (43, 0).
-void WinMain(const MainWindowSetup& setup);
+void RunMainWindow(const MainWindowSetup& setup);
 
 // The main window, or null when none runs.
 HWND MainWindowHandle();

@@ -54,7 +54,7 @@ void RunMainWindow(const std::string& className) {
   setup.setupTick = StartSetup;
   setup.agentTick = CountingAgentTick;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
-  WinMain(setup);
+  RunMainWindow(setup);
 }
 
 // CD spanning, first start: the program moves off the disk so that the disk

@@ -21,7 +21,6 @@ namespace stub {
 
 namespace {
 
-const char kDefaultButtons[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
 const char kSpanDiskKey[] = "HKEY_CURRENT_USER\\Software\\Brellow\\Vireo\\SpanDisk";
 
 std::string g_setupTempFolder;     // made on first use
@@ -67,7 +66,7 @@ bool ConfirmTempSpace(const std::string& folder, const std::string& packagePath,
   };
   std::string question = TempSpaceQuestion(info.InformTempExtraction(), folder, needed, available, lang);
   if (question.empty()) return true;
-  return MsgYesNo(0, question, info.LangString("Confirm", "Confirm"), info.LangString("BtnText", kDefaultButtons),
+  return MsgYesNo(0, question, info.LangString("Confirm", "Confirm"), info.LangString("BtnText", kDefaultButtonList),
                   info.Charset(), 0);
 }
 
@@ -133,7 +132,7 @@ void ShowDamagedPackage(const TGFileInfo& info, const std::string& packagePath, 
   // The package's own words for a corrupted setup file, where it has them.
   const std::string own = info.LangString("s7", "");
   const std::string text = own.empty() ? DamagedPackageText(packagePath, detail) : own + "<P><P>" + detail;
-  MsgError(0, text, info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtons), info.Charset());
+  MsgError(0, text, info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList), info.Charset());
 }
 
 }  // namespace
@@ -218,7 +217,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
     request.agentName = agentName;
     request.prompt.text = info.LangString("s8", request.prompt.text);
     request.prompt.caption = info.LangString("Attention", "Attention");
-    request.prompt.buttons = info.LangString("BtnText", kDefaultButtons);
+    request.prompt.buttons = info.LangString("BtnText", kDefaultButtonList);
     request.prompt.charset = info.Charset();
     request.forcePrompt = ForcePromptSetting();
     if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
@@ -248,7 +247,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
     }
     if (inflated && !outcome.checksumOk) {
       MsgError(0, info.LangString("s7", "Bad CRC!<P>This indicates that your setup file might be corrupted..."),
-               info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtons), info.Charset());
+               info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList), info.Charset());
     }
   }
   if (!g_alternativeFolder.empty()) DeleteTree(g_alternativeFolder, false);
@@ -256,7 +255,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
 }
 
 void StartSetup(HWND window) {
-  KillTimer(window, 1);
+  KillTimer(window, kClockTimer);
   const TGFileInfo& own = OwnPackage();
   const std::string agentName = own.CreatesAgent() ? own.AgentFileName() : std::string();
 
@@ -266,7 +265,7 @@ void StartSetup(HWND window) {
     DebugOut() << GetCurrentProcessId() << " ==== internet package front: downloads not available" << EndLine;
     MsgError(0, "This setup downloads its package from the Internet, which this version of the setup program "
                 "cannot do.<P>Please get the complete setup package from the publisher.",
-             own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtons), own.Charset());
+             own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList), own.Charset());
   } else {
     std::string packagePath = SwitchText("/SpanDiskFName1=");
     if (packagePath.empty() || packagePath == "TRUE") packagePath = GetExePath();

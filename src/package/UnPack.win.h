@@ -5,6 +5,7 @@
 #include "package/ByteSource.win.h"
 #include "package/PackageReader.win.h"
 #include "package/UnPack.h"
+#include "ui/MsgBox.h"
 
 namespace stub {
 
@@ -29,7 +30,7 @@ class ExtractUi {
 struct DiskPrompt {
   std::string text = "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue";
   std::string caption = "Attention";
-  std::string buttons = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
+  std::string buttons = kDefaultButtonList;
   int32_t charset = 0;
 };
 

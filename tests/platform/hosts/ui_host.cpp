@@ -87,7 +87,7 @@ int RunMainWindow() {
     g_status = SwitchText("/status=");
     setup.setupTick = TransferTick;
   }
-  WinMain(setup);
+  RunMainWindow(setup);
   return 0;
 }
 
