@@ -80,6 +80,6 @@ TEST(Screen, AutoPlayIsRefusedWhileAWindowIsUp) {
   setup.className = "StubAutoPlayTest";
   setup.isUpdateAgent = true;
   setup.agentTick = AskTheMainWindow;
-  WinMain(setup);
+  RunMainWindow(setup);
   EXPECT_EQ(g_mainAnswer, 1);
 }
