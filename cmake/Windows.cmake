@@ -8,10 +8,12 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections)
 
+include(cmake/ZlibInflate.cmake)
+
 add_library(stub_win STATIC ${STUB_WIN_SOURCES})
 target_include_directories(stub_win PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(stub_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-target_link_libraries(stub_win PUBLIC stub_pure ZLIB::ZLIB
+target_link_libraries(stub_win PUBLIC stub_pure stub_zlib
                       user32 gdi32 comctl32 comdlg32 advapi32 shell32 version ole32)
 target_link_libraries(stub_win PRIVATE stub_warnings)
 
