@@ -14,7 +14,7 @@ add_link_options(-Wl,--gc-sections)
 # optimised across files at link time. The libraries carry both intermediate
 # and ordinary code ("fat"): the programs link the first, test programs the
 # second, without paying for link-time optimisation.
-set(STUB_SMALL_CODE) #TMP -fno-exceptions -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+set(STUB_SMALL_CODE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
 add_link_options(-fno-lto)  # the shipped programs turn it on for themselves
 
 function(stub_small_library target)
@@ -22,10 +22,11 @@ function(stub_small_library target)
 endfunction()
 
 # A shipped program: small code, link-time optimisation over everything
-# (GCC 12 needs a single partition), its own operator new and delete,
-# stripped; its linker map in map/ feeds scripts/size-report.sh.
+# (GCC 12 needs a single partition), its own handling of runtime failures
+# (src/RuntimeFailure.win.cpp), stripped; its linker map in map/ feeds
+# scripts/size-report.sh.
 function(stub_small_program target)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/util/OutOfMemory.win.cpp)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/RuntimeFailure.win.cpp)
   target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} -flto)
   target_link_options(${target} PRIVATE -flto -flto-partition=none -s
                       -Wl,-Map=${CMAKE_BINARY_DIR}/map/$<TARGET_FILE_BASE_NAME:${target}>.map)
