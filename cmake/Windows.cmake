@@ -103,11 +103,12 @@ endif()
 
 # Programs that host the stub's windows for the platform tests, which drive
 # them from outside (one source file each, linked to the Win32 library and
-# carrying the stub's resources).
+# carrying the stub's resources and its handling of runtime failures).
 file(GLOB PLATFORM_HOST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/platform/hosts/*.cpp)
 foreach(src ${PLATFORM_HOST_SOURCES})
   get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} WIN32 ${src} ${PROJECT_SOURCE_DIR}/src/resources/stub.rc)
+  add_executable(${name} WIN32 ${src} ${PROJECT_SOURCE_DIR}/src/resources/stub.rc
+                                ${PROJECT_SOURCE_DIR}/src/RuntimeFailure.win.cpp)
   target_link_libraries(${name} PRIVATE stub_win stub_warnings)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   add_dependencies(platform_tests ${name})
