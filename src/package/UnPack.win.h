@@ -54,13 +54,17 @@ struct ExtractOutcome {
   // longer than the file, a name that is no plain file name); empty
   // otherwise. The user has been told; no engine may be started.
   std::string damage;
+  // zlib's complaint about a block that did not inflate, where the extraction
+  // stopped; empty otherwise. What that block had written is taken back, no
+  // engine may be started, and the user has not been told yet.
+  std::string zlibError;
 };
 
 // Unpacks every file block of the package's volumes into the destination
 // folder, appending to files that already exist there (so a file split over
 // volumes is put back together), and writes the update agent file. Each
-// block streams through a fixed amount of memory. Raises EZLibError when a
-// block does not inflate; what that block had written is taken back first.
+// block streams through a fixed amount of memory. Stops at a block that does
+// not inflate (see ExtractOutcome::zlibError).
 ExtractOutcome ExtractPackage(const ExtractRequest& request, ExtractUi& ui);
 
 // Saves that failed in this process; only the first is shown to the user.

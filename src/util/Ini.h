@@ -11,8 +11,8 @@ namespace stub {
 // Longest value text that a read returns.
 constexpr uint32_t kIniValueLimit = 10240;
 
-// The line written to the debug channel when a read fails unexpectedly; the
-// system's error text follows it.
+// The line written to the debug channel when a read finds no memory for its
+// buffer; the system's error text follows it.
 constexpr const char kIniReadFailureLine[] = "EXCEPTION --- Utils.ReadIniString()  ";
 
 }  // namespace stub

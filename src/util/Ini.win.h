@@ -8,8 +8,8 @@ namespace stub {
 
 // The value of `key` in `section` of `file`, at most kIniValueLimit characters.
 // `fallback` for an empty section name (the file is not read), a missing file,
-// section or key, an empty value, and after an unexpected failure (which
-// leaves kIniReadFailureLine on the debug channel).
+// section or key, an empty value, and when no memory for the read is to be
+// had (which leaves kIniReadFailureLine on the debug channel).
 std::string ReadIniString(const std::string& file, const std::string& section, const std::string& key,
                           const std::string& fallback);
 // The value read by the integer-text rule (StrToInt64Def); `fallback` when it
