@@ -3,11 +3,11 @@
 // shows a message box that says why and ends at once.
 //
 // - Memory runs out: operator new ends the process with exit code 8
-//   (ERROR_NOT_ENOUGH_MEMORY). An allocation that may fail without ending the
+//   (kExitOutOfMemory, util/ExitCodes.h). An allocation that may fail without ending the
 //   program asks with std::nothrow, which gives null instead.
 // - The standard library meets a misuse it would report by throwing (a
 //   position beyond a string's end, a length beyond max_size, an empty
-//   std::function called): the process ends with exit code 3, as abort() would.
+//   std::function called): the process ends with exit code 3 (kExitInternalError).
 //
 // Defining these here keeps the library's own versions, which throw, and with
 // them the exception runtime, the unwinder and the thread library, out of the
@@ -18,9 +18,11 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+#include "util/ExitCodes.h"
 
-constexpr UINT kInternalErrorExitCode = 3;
+static_assert(stub::kExitOutOfMemory == ERROR_NOT_ENOUGH_MEMORY, "the exit code is the system's error code");
+
+namespace {
 
 // No allocation from here on: the message is composed in a fixed buffer, and
 // the process ends without running destructors on a state that just failed.
@@ -40,11 +42,11 @@ constexpr UINT kInternalErrorExitCode = 3;
 
 [[noreturn]] void OutOfMemory() {
   EndProcess("Out of memory", "There is not enough memory for the program to go on. It ends now.", nullptr,
-             ERROR_NOT_ENOUGH_MEMORY);
+             stub::kExitOutOfMemory);
 }
 
 [[noreturn]] void InternalError(const char* what) {
-  EndProcess("Internal error", "The program met an internal error and ends now.", what, kInternalErrorExitCode);
+  EndProcess("Internal error", "The program met an internal error and ends now.", what, stub::kExitInternalError);
 }
 
 void* Allocate(std::size_t size) {

@@ -22,7 +22,6 @@ class SilentUi : public ExtractUi {
  public:
   void Progress(int32_t, int32_t, int32_t, int32_t) override {}
   bool AskForDisk(const std::string&, const std::string&, const std::string&, int32_t) override { return false; }
-  void ShowError(const std::string& text) override { std::printf("error box: %s\n", text.c_str()); }
 };
 
 uint64_t FolderBytes(const std::string& folder) {
@@ -82,16 +81,16 @@ int main(int argc, char** argv) {
   SilentUi ui;
   const int64_t t0 = MillisecondClock();
   const ExtractOutcome outcome = ExtractPackage(request, ui);
-  if (!outcome.zlibError.empty()) {
-    std::printf("zlib error: %s\n", outcome.zlibError.c_str());
+  if (!outcome.Done()) {
+    std::printf("extraction failed: %s: %s\n", outcome.file.c_str(), outcome.detail.c_str());
     return 1;
   }
   const int64_t ms = MillisecondClock() - t0;
   const uint64_t bytes = FolderBytes(request.destination);
-  std::printf("checksum_ok=%d engine=%s\n", outcome.checksumOk ? 1 : 0, outcome.engineEntry.c_str());
+  std::printf("engine=%s\n", outcome.engineEntry.c_str());
   // ExtractPackage ends with a fixed half-second pause that keeps the window alive.
   std::printf("extract_ms=%lld (of which 500 the closing pause)\n", (long long)ms);
   std::printf("unpacked_bytes=%llu\n", (unsigned long long)bytes);
   PrintPeakMemory();
-  return outcome.checksumOk ? 0 : 1;
+  return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/StubSetup.win.h"
 
 #include "app/MainWindow.win.h"
+#include "app/SetupFailure.h"
 #include "app/StubMain.win.h"
 #include "env/ShellFolders.win.h"
 #include "env/Switches.win.h"
@@ -12,6 +13,7 @@
 #include "update/Settings.win.h"
 #include "util/Clock.win.h"
 #include "util/DebugOut.win.h"
+#include "util/ExitCodes.h"
 #include "util/Files.win.h"
 #include "util/Handles.win.h"
 #include "util/Registry.win.h"
@@ -26,8 +28,6 @@ const char kSpanDiskKey[] = "HKEY_CURRENT_USER\\Software\\Brellow\\Vireo\\SpanDi
 std::string g_setupTempFolder;     // made on first use
 std::string g_alternativeBase;     // empty, or e.g. "D:\TEMP"
 std::string g_alternativeFolder;   // made on first use
-
-void Wait(uint32_t milliseconds) { WaitWithMessages(0, milliseconds); }
 
 // Removes a folder of that name, then makes it with its parents.
 void MakeFreshFolder(const std::string& folder) {
@@ -55,20 +55,7 @@ class WindowExtractUi : public ExtractUi {
                   int32_t charset) override {
     return MsgOkCancel(0, text, caption, buttons, charset);
   }
-  void ShowError(const std::string& text) override { MsgError(0, text, "", "", 0); }
 };
-
-bool ConfirmTempSpace(const std::string& folder, const std::string& packagePath, const TGFileInfo& info) {
-  const int64_t needed = int64_t(info.TempSpaceNeeded(folder));
-  const int64_t available = int64_t(DiskFreeBytes(folder));
-  LangLookup lang = [&info](const std::string& key, const std::string& fallback) {
-    return info.LangString(key, fallback);
-  };
-  std::string question = TempSpaceQuestion(info.InformTempExtraction(), folder, needed, available, lang);
-  if (question.empty()) return true;
-  return MsgYesNo(0, question, info.LangString("Confirm", "Confirm"), info.LangString("BtnText", kDefaultButtonList),
-                  info.Charset(), 0);
-}
 
 // Starts a command line with the given show state; its process, or none.
 KernelHandle StartProgram(const std::string& commandLine, bool shown) {
@@ -84,19 +71,75 @@ KernelHandle StartProgram(const std::string& commandLine, bool shown) {
   return KernelHandle(process.hProcess);
 }
 
-// Waits for a process to end, looking every 500 ms with messages flowing. The
-// handle's signal is what counts: an engine may legitimately end with the
-// code the system reports for a running process (259).
-void WaitForProcess(HANDLE process) {
-  while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) Wait(500);
+// The world of a setup process: its main window, real boxes, the registry,
+// the drives, the engine's process and WaitWithMessages.
+class WindowSetupWorld : public SetupWorld {
+ public:
+  void ShowActivityBar() override { stub::ShowActivityBar(); }
+  void SetStatusText(const std::string& text, const std::string& fontName, int32_t charset,
+                     int32_t fontSize) override {
+    stub::SetStatusText(text, fontName, charset, fontSize);
+  }
+  void ShowMainWindow(bool shown) override { ShowWindow(MainWindowHandle(), shown ? SW_SHOW : SW_HIDE); }
+  ExtractUi& ExtractionUi() override { return extractUi_; }
+  bool AskYesNo(const std::string& text, const std::string& caption, const std::string& buttons,
+                int32_t charset) override {
+    return MsgYesNo(0, text, caption, buttons, charset, 0);
+  }
+  void ShowError(const std::string& text, const std::string& caption, const std::string& buttons,
+                 int32_t charset) override {
+    MsgError(0, text, caption, buttons, charset);
+  }
+  bool ForcePrompt() override { return ReadRegString(kSpanDiskKey, "ForcePrompt", "0") == "1"; }
+  double FreeBytes(const std::string& folder) override { return DiskFreeBytes(folder); }
+  std::string RoomierTempFolder() override { return FindRoomierTempDrive() ? AltTempFolder() : std::string(); }
+  bool StartEngine(const std::string& commandLine, bool shown) override {
+    engine_ = StartProgram(commandLine, shown);
+    return bool(engine_);
+  }
+  // The handle's signal is what counts: an engine may legitimately end with
+  // the code the system reports for a running process (259).
+  uint32_t WaitForEngine() override {
+    while (WaitForSingleObject(engine_.get(), 0) == WAIT_TIMEOUT) Wait(500);
+    DWORD code = kExitSetupFailed;
+    GetExitCodeProcess(engine_.get(), &code);
+    return code;
+  }
+  void WaitForEngineDialogs(const std::string& dialogClass) override {
+    while (FindWindowA(dialogClass.c_str(), nullptr)) PumpMessages(100);
+  }
+  void Wait(uint32_t milliseconds) override { WaitWithMessages(0, milliseconds); }
+
+ private:
+  WindowExtractUi extractUi_;
+  KernelHandle engine_;
+};
+
+// The package's texts, as the setup run's pure helpers take them.
+LangLookup LanguageOf(const TGFileInfo& info) {
+  return [&info](const std::string& key, const std::string& fallback) { return info.LangString(key, fallback); };
+}
+
+bool TempSpaceSufficient(const std::string& folder, const TGFileInfo& info, SetupWorld& world) {
+  return info.TempSpaceNeeded(folder) < world.FreeBytes(folder) && DirectoryExists(folder);
+}
+
+bool ConfirmTempSpace(const std::string& folder, const TGFileInfo& info, SetupWorld& world) {
+  const int64_t needed = int64_t(info.TempSpaceNeeded(folder));
+  const int64_t available = int64_t(world.FreeBytes(folder));
+  const std::string question = TempSpaceQuestion(info.InformTempExtraction(), folder, needed, available, LanguageOf(info));
+  if (question.empty()) return true;
+  return world.AskYesNo(question, info.LangString("Confirm", "Confirm"), info.LangString("BtnText", kDefaultButtonList),
+                        info.Charset());
 }
 
 void DeleteShortcutIf(bool wanted, const std::string& path) {
   if (wanted && !path.empty() && FileExists(path)) DeleteFileA(path.c_str());
 }
 
-// Runs the engine of an extracted package; true when it deleted the atom.
-bool RunEngine(const EngineLaunch& launch, bool foreground) {
+// Runs the engine of an extracted package.
+SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& world) {
+  SetupResult result;
   const std::string commandLine = EngineCommandLine(launch);
   // The shortcut paths are read before the engine may replace the settings.
   const std::string startUpLink = OriginalFile().StartUpLink();
@@ -106,33 +149,44 @@ bool RunEngine(const EngineLaunch& launch, bool foreground) {
   const std::string atomName = CompletionAtomName(launch.threadTag);
   GlobalAddAtomA(atomName.c_str());
 
-  const KernelHandle engine = StartProgram(commandLine, foreground);
-  ShowWindow(MainWindowHandle(), SW_HIDE);
-  Wait(1000);
-  if (engine) {
-    WaitForProcess(engine.get());
-    DWORD code = 0;
-    if (GetExitCodeProcess(engine.get(), &code)) SetProcessExitCode(code);
+  const bool started = world.StartEngine(commandLine, foreground);
+  world.ShowMainWindow(false);
+  world.Wait(1000);
+  if (started) {
+    result.exitCode = world.WaitForEngine();
+  } else {
+    result.exitCode = kExitSetupFailed;
+    DebugOut() << GetCurrentProcessId() << " ==== the engine could not be started" << EndLine;
   }
-  const std::string dialogClass = EngineDialogClass(launch.threadTag);
-  while (FindWindowA(dialogClass.c_str(), nullptr)) PumpMessages(100);
-  Wait(1000);
+  world.WaitForEngineDialogs(EngineDialogClass(launch.threadTag));
+  world.Wait(1000);
 
   // The engine deletes the atom when it completed; a leftover one goes now.
-  const bool completed = !GlobalAtom(GlobalFindAtomA(atomName.c_str()));
-  if (completed) {
+  result.completed = !GlobalAtom(GlobalFindAtomA(atomName.c_str()));
+  if (result.completed) {
     InfoSettings info = InfoFile();
     DeleteShortcutIf(info.RemoveStartUpShortcut(), startUpLink);
     DeleteShortcutIf(info.RemoveCheckForNewUpdateShortcut(), checkLink);
   }
-  return completed;
+  return result;
 }
 
-void ShowDamagedPackage(const TGFileInfo& info, const std::string& packagePath, const std::string& detail) {
-  // The package's own words for a corrupted setup file, where it has them.
-  const std::string own = info.LangString("s7", "");
-  const std::string text = own.empty() ? DamagedPackageText(packagePath, detail) : own + "<P><P>" + detail;
-  MsgError(0, text, info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList), info.Charset());
+// Tells why the setup ends without an engine: a box in the foreground; in a
+// hidden setup nobody may be kept waiting, so the text goes to the debug channel.
+void ReportFailure(const ExtractOutcome& outcome, const TGFileInfo& info, bool foreground, SetupWorld& world) {
+  SaveState state;
+  if (outcome.status == ExtractStatus::kSaveFailed) {
+    state.fileSize = FileSizeByName(outcome.file);
+    state.bytesFree = world.FreeBytes(outcome.file);
+  }
+  const std::string text = FailureText(outcome, LanguageOf(info), state);
+  if (text.empty()) return;
+  if (foreground) {
+    world.ShowError(text, info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList),
+                    info.Charset());
+  } else {
+    DebugOut() << GetCurrentProcessId() << " ==== setup failed: " << text << EndLine;
+  }
 }
 
 }  // namespace
@@ -149,13 +203,6 @@ std::string SetupTempFolder() {
 
 void RemoveSetupTempFolder() {
   if (!g_setupTempFolder.empty()) DeleteTree(g_setupTempFolder, false);
-}
-
-bool TempSpaceSufficient(const std::string& folder, const std::string& packagePath) {
-  TGFileInfo info(packagePath);
-  const double needed = info.TempSpaceNeeded(folder);
-  const double available = DiskFreeBytes(folder);
-  return needed < available && DirectoryExists(folder);
 }
 
 bool FindRoomierTempDrive() {
@@ -197,58 +244,71 @@ std::string AltTempFolder() {
   return g_alternativeFolder;
 }
 
-bool ForcePromptSetting() { return ReadRegString(kSpanDiskKey, "ForcePrompt", "0") == "1"; }
+SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
+  SetupResult result;
+  TGFileInfo info(setup.packagePath);
+  if (info.ShowActivityBar()) world.ShowActivityBar();
+  world.SetStatusText(info.LangString("s1", "Extracting Files..."), info.FontName(), info.Charset(), info.FontSize());
 
-bool RunSetup(const std::string& tempFolder, const std::string& packagePath, const std::string& agentName,
-              const std::string& extraSwitches, bool foreground) {
-  bool result = false;
-  TGFileInfo info(packagePath);
-  if (info.ShowActivityBar()) ShowActivityBar();
-  SetStatusText(info.LangString("s1", "Extracting Files..."), info.FontName(), info.Charset(), info.FontSize());
+  std::string folder = setup.tempFolder;
+  if (!TempSpaceSufficient(folder, info, world)) {
+    const std::string roomier = world.RoomierTempFolder();
+    if (!roomier.empty()) folder = roomier;
+  }
+  DebugOut() << "========= ForegroundOp=" << BoolText(setup.foreground) << " ==========" << EndLine;
 
-  std::string folder = tempFolder;
-  if (!TempSpaceSufficient(folder, packagePath) && FindRoomierTempDrive()) folder = AltTempFolder();
-  DebugOut() << "========= ForegroundOp=" << BoolText(foreground) << " ==========" << EndLine;
-
-  if (!foreground || ConfirmTempSpace(folder, packagePath, info)) {
+  if (setup.foreground && !ConfirmTempSpace(folder, info, world)) {
+    result.exitCode = kExitSetupCancelled;
+  } else {
     ExtractRequest request;
-    request.packagePath = packagePath;
+    request.packagePath = setup.packagePath;
     request.destination = folder;
-    request.agentName = agentName;
+    request.agentName = setup.agentName;
     request.prompt.text = info.LangString("s8", request.prompt.text);
     request.prompt.caption = info.LangString("Attention", "Attention");
     request.prompt.buttons = info.LangString("BtnText", kDefaultButtonList);
     request.prompt.charset = info.Charset();
-    request.forcePrompt = ForcePromptSetting();
-    if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
-    Wait(1000);
+    request.forcePrompt = world.ForcePrompt();
+    request.mayAsk = setup.foreground;
+    if (setup.foreground) world.ShowMainWindow(true);
+    world.Wait(1000);
 
-    WindowExtractUi ui;
-    const ExtractOutcome outcome = ExtractPackage(request, ui);
-    const bool inflated = outcome.zlibError.empty();
-    if (!inflated) {
-      DebugOut() << GetCurrentProcessId() << " ==== EZLibError: " << outcome.zlibError << EndLine;
-      ShowDamagedPackage(info, packagePath, outcome.zlibError);
-    }
-    Wait(1000);
-
-    if (inflated && !outcome.engineEntry.empty() && outcome.checksumOk) {
+    const ExtractOutcome outcome = ExtractPackage(request, world.ExtractionUi());
+    world.Wait(1000);
+    if (outcome.Done()) {
       EngineLaunch launch;
       launch.tempFolder = folder;
       launch.engineEntry = outcome.engineEntry;
-      launch.extraSwitches = extraSwitches;
-      launch.threadTag = ThreadTag(GetCurrentThreadId());
-      launch.ownPath = GetExePath();
-      launch.isUpdateAgent = IsUpdateAgent();
-      result = RunEngine(launch, foreground);
-    }
-    if (inflated && !outcome.checksumOk) {
-      MsgError(0, info.LangString("s7", "Bad CRC!<P>This indicates that your setup file might be corrupted..."),
-               info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList), info.Charset());
+      launch.extraSwitches = setup.extraSwitches;
+      launch.threadTag = ThreadTag(setup.threadId);
+      launch.ownPath = setup.ownPath;
+      launch.isUpdateAgent = setup.isUpdateAgent;
+      result = RunEngine(launch, setup.foreground, world);
+    } else {
+      result.exitCode = FailureExitCode(outcome);
+      ReportFailure(outcome, info, setup.foreground, world);
     }
   }
-  if (!g_alternativeFolder.empty()) DeleteTree(g_alternativeFolder, false);
+  // A folder of this run's own goes with it; the caller's folder stays for the caller.
+  if (folder != setup.tempFolder) DeleteTree(folder, false);
   return result;
+}
+
+bool RunSetup(const std::string& tempFolder, const std::string& packagePath, const std::string& agentName,
+              const std::string& extraSwitches, bool foreground) {
+  SetupRequest request;
+  request.tempFolder = tempFolder;
+  request.packagePath = packagePath;
+  request.agentName = agentName;
+  request.extraSwitches = extraSwitches;
+  request.foreground = foreground;
+  request.ownPath = GetExePath();
+  request.isUpdateAgent = IsUpdateAgent();
+  request.threadId = GetCurrentThreadId();
+  WindowSetupWorld world;
+  const SetupResult result = RunSetup(request, world);
+  SetProcessExitCode(result.exitCode);
+  return result.completed;
 }
 
 void StartSetup(HWND window) {
@@ -263,6 +323,7 @@ void StartSetup(HWND window) {
     MsgError(0, "This setup downloads its package from the Internet, which this version of the setup program "
                 "cannot do.<P>Please get the complete setup package from the publisher.",
              own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList), own.Charset());
+    SetProcessExitCode(kExitSetupFailed);
   } else {
     std::string packagePath = SwitchText("/SpanDiskFName1=");
     if (packagePath.empty() || packagePath == "TRUE") packagePath = GetExePath();

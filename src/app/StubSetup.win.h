@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+
+#include "package/UnPack.win.h"
 
 namespace stub {
 
@@ -13,10 +16,75 @@ namespace stub {
 // an internet front over) and ends the message loop.
 void StartSetup(HWND window);
 
-// Runs one package: true when the engine deleted the completion atom (the
-// installation completed). `foreground` false runs hidden: no temp-space
-// question, engine and window hidden. Stores the engine's exit code as the
-// process exit code.
+// What the setup run needs from the world: the main window, the message
+// boxes, the span-disk setting, the temp drives, the install engine's process
+// and the clock. A setup process hands in its window's world (CreateProcess,
+// WaitWithMessages, the registry); tests hand in one that records what was
+// asked and answers at once.
+class SetupWorld {
+ public:
+  virtual ~SetupWorld() = default;
+
+  // The main window: the activity bar, the status line, shown or hidden.
+  virtual void ShowActivityBar() = 0;
+  virtual void SetStatusText(const std::string& text, const std::string& fontName, int32_t charset,
+                             int32_t fontSize) = 0;
+  virtual void ShowMainWindow(bool shown) = 0;
+  // The extraction's bars and disk question.
+  virtual ExtractUi& ExtractionUi() = 0;
+  // Message boxes in mode 0: the temp-space question (true for Yes) and the
+  // error box of a setup that cannot go on.
+  virtual bool AskYesNo(const std::string& text, const std::string& caption, const std::string& buttons,
+                        int32_t charset) = 0;
+  virtual void ShowError(const std::string& text, const std::string& caption, const std::string& buttons,
+                         int32_t charset) = 0;
+
+  // "1" in the registry value ForcePrompt of the disk-spanning key.
+  virtual bool ForcePrompt() = 0;
+  // Free bytes of the folder's drive; -1 when the system cannot tell.
+  virtual double FreeBytes(const std::string& folder) = 0;
+  // A temp folder on the fixed drive C to E with the most room, made on
+  // first use; empty when the temp drive is the roomiest.
+  virtual std::string RoomierTempFolder() = 0;
+
+  // Starts the engine's command line (shown normally or hidden); false when
+  // it could not be started.
+  virtual bool StartEngine(const std::string& commandLine, bool shown) = 0;
+  // Waits for the started engine to end; its exit code.
+  virtual uint32_t WaitForEngine() = 0;
+  // Waits while a top-level window of the engine's dialog class exists.
+  virtual void WaitForEngineDialogs(const std::string& dialogClass) = 0;
+  // Waits keeping the window's messages flowing.
+  virtual void Wait(uint32_t milliseconds) = 0;
+};
+
+struct SetupRequest {
+  std::string tempFolder;     // where to unpack, no trailing backslash
+  std::string packagePath;    // the package, or its first volume
+  std::string agentName;      // AgentFileName when the package creates the agent, else empty
+  std::string extraSwitches;  // the setup's argument tail, or what the update cycle passes
+  bool foreground = true;     // false: hidden, nobody is asked and no box waits
+  std::string ownPath;        // the running program's full path (/OriginExe=)
+  bool isUpdateAgent = false; // the running program is an update agent (/AutoUpdateProg)
+  uint32_t threadId = 0;      // names the completion atom and the engine's dialog class
+};
+
+struct SetupResult {
+  bool completed = false;  // the engine deleted the completion atom
+  // The engine's exit code when it ran; otherwise why the setup ended
+  // (util/ExitCodes.h): declined or cancelled, a damaged package, no space,
+  // a file that could not be written, an engine that could not be started.
+  uint32_t exitCode = 0;
+};
+
+// Runs one package: checks the temp space (asking in the foreground), unpacks
+// it, starts its engine with the engine's command line, waits for it and its
+// dialogs. A setup that cannot go on starts no engine and says why once: in a
+// box in the foreground, in the debug channel when hidden.
+SetupResult RunSetup(const SetupRequest& request, SetupWorld& world);
+
+// RunSetup in this process's world; stores the exit code as the process exit
+// code and returns whether the installation completed.
 bool RunSetup(const std::string& tempFolder, const std::string& packagePath, const std::string& agentName,
               const std::string& extraSwitches, bool foreground);
 
@@ -28,16 +96,10 @@ std::string SetupTempFolder();
 // Removes the setup temp folder with its contents, when it was made.
 void RemoveSetupTempFolder();
 
-// The package needs less than the free space of the folder's drive, and the folder exists.
-bool TempSpaceSufficient(const std::string& folder, const std::string& packagePath);
 // Looks for the fixed drive C to E with the most free space; true when an
 // alternative temp base exists afterwards.
 bool FindRoomierTempDrive();
 // The alternative temp folder on the roomier drive (made on first use), or empty.
 std::string AltTempFolder();
-
-// "1" in the registry value ForcePrompt of the disk-spanning key: ask for
-// every further volume even when its file is present.
-bool ForcePromptSetting();
 
 }  // namespace stub

@@ -51,7 +51,7 @@ constexpr size_t kHeaderOffset = 4;    // 32-bit: file offset of the first heade
 constexpr size_t kFileCount = 8;       // 32-bit: number of file blocks
 constexpr size_t kMagic = 12;          // 32-bit: kPackageMagic
 constexpr size_t kChecksum = 16;       // 32-bit: PackageChecksum, or kChecksumOff
-constexpr size_t kReserved8 = 20;      // 8 bytes the builder may use
+constexpr size_t kPackageId = 20;      // 8 bytes: the same in every volume of one package; 0: not told
 constexpr size_t kTempSpace = 28;      // nine 32-bit byte counts
 constexpr size_t kReserved1 = 64;      // 1 byte the builder may use
 constexpr size_t kOptionBits = 65;     // 1 byte: kOption* bits
@@ -112,6 +112,11 @@ struct TrailerRecord {
   uint32_t FileCount() const { return ReadLe32(bytes + trailer::kFileCount); }
   uint32_t Magic() const { return ReadLe32(bytes + trailer::kMagic); }
   uint32_t Checksum() const { return ReadLe32(bytes + trailer::kChecksum); }
+  // Tells the volumes of one package from another's: the builder writes one
+  // value, random per package, into every volume (older builders wrote 0).
+  uint64_t PackageId() const {
+    return uint64_t(ReadLe32(bytes + trailer::kPackageId)) | uint64_t(ReadLe32(bytes + trailer::kPackageId + 4)) << 32;
+  }
   // Entry 0: the exact sum of the files' sizes; entry i (1 to 8): each size
   // rounded up to a multiple of 256 * 2^i bytes. 0 for an index out of range.
   uint32_t TempSpace(int index) const;
@@ -129,6 +134,10 @@ struct TrailerRecord {
   void SetFileCount(uint32_t count) { WriteLe32(bytes + trailer::kFileCount, count); }
   void SetMagic(uint32_t magic) { WriteLe32(bytes + trailer::kMagic, magic); }
   void SetChecksum(uint32_t sum) { WriteLe32(bytes + trailer::kChecksum, sum); }
+  void SetPackageId(uint64_t id) {
+    WriteLe32(bytes + trailer::kPackageId, uint32_t(id));
+    WriteLe32(bytes + trailer::kPackageId + 4, uint32_t(id >> 32));
+  }
   void SetTempSpace(int index, uint32_t size);
   void SetOptionBits(uint8_t bits) { bytes[trailer::kOptionBits] = bits; }
   void SetFlag(size_t offset, bool on) { bytes[offset] = on ? 1 : 0; }

@@ -70,10 +70,37 @@ std::string DiskPromptText(const std::string& prompt, int volume);
 // not empty and the package path ends ".exe" or ".exe.001" (any case).
 bool WritesAgentFor(const std::string& packagePath, const std::string& agentName);
 
-// --- texts of the error boxes (markup) -------------------------------------------------
-std::string CreateFolderFailureText(const std::string& folder, const std::string& systemError);
-std::string SaveFailureText(const std::string& target, const std::string& systemError, uint64_t dataSize,
-                            int64_t fileSize, double bytesFree);
-std::string DamagedPackageText(const std::string& volumePath, const std::string& detail);
+// --- what an extraction came to -------------------------------------------------------
+enum class ExtractStatus {
+  kDone,           // every block unpacked; engineEntry names the engine
+  kCancelled,      // the user cancelled a disk question
+  kBadChecksum,    // a volume failed its checksum test, or the package file is missing
+  kDamaged,        // the package is damaged, unsafe, incomplete or mixed with another's volume
+  kVolumeMissing,  // a further volume is missing and nobody may be asked for it
+  kFolderFailed,   // the destination folder could not be made
+  kSaveFailed,     // a file could not be written
+};
+
+// The one result of an extraction. Nothing was shown to the user: the setup
+// run composes what the user reads from it, in the package's words.
+struct ExtractOutcome {
+  ExtractStatus status = ExtractStatus::kDone;
+  // What went wrong, for a person: what was found in a damaged package
+  // (zlib's complaint about a block that did not inflate included), or the
+  // system's text for a folder or file that could not be written.
+  std::string detail;
+  // The first failing file: the volume that is damaged, missing or failed
+  // its checksum; the folder or file that could not be written.
+  std::string file;
+  // kFolderFailed and kSaveFailed: the system's error code (a full disk tells
+  // itself by it), and for a file the size of the contents it should hold.
+  uint32_t systemError = 0;
+  uint64_t dataSize = 0;
+  // kDone: the name of the last engine block ("Engine.exe*" and any
+  // switches). Empty for every other status: no engine may be started.
+  std::string engineEntry;
+
+  bool Done() const { return status == ExtractStatus::kDone; }
+};
 
 }  // namespace stub

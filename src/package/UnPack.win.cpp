@@ -16,8 +16,6 @@ namespace stub {
 
 namespace {
 
-int g_failedSaves = 0;
-
 // Between pieces the window's messages are dispatched, but at most every few
 // milliseconds: a look into the message queue is a round trip to the system,
 // and one per 64 KiB piece would cost more than the unpacking itself.
@@ -29,8 +27,8 @@ void KeepMessagesFlowing() {
   PumpMessages(0);
 }
 
-// Puts a target back as it was before a block that failed to inflate: a file
-// the block created is deleted, one it appended to is cut to its old size.
+// Puts a target back as it was before a block that failed: a file the block
+// created is deleted, one it appended to is cut to its old size.
 void TakeBack(File& file, const std::string& target, bool existed, int64_t oldSize) {
   file.Close();
   if (!existed) {
@@ -51,11 +49,15 @@ class Extraction {
  private:
   enum class Next { kNextVolume, kStop };
   Next ExtractVolume(const std::string& path);
-  // Saves one block; false when the package turned out damaged or unsafe, or
-  // the block did not inflate.
+  // Why a volume's trailer cannot be trusted, or empty.
+  std::string TrailerDamage(const PackageLayout& layout) const;
+  // Saves one block; false when the extraction failed.
   bool SaveBlock(ByteSource& source, const BlockRef& block);
-  void WriteAgent(ByteSource& source, const std::string& packagePath);
-  void Damage(const std::string& path, const std::string& detail);
+  bool WriteAgent(ByteSource& source, const std::string& packagePath);
+  // Whether the next volume is there, asking for it where someone may be asked.
+  bool NextVolumeArrived(const std::string& path);
+  // Ends the extraction with a failure; always false.
+  bool Fail(ExtractStatus status, const std::string& file, const std::string& detail, uint32_t systemError = 0);
 
   const ExtractRequest& request_;
   ExtractUi& ui_;
@@ -64,20 +66,38 @@ class Extraction {
   int records_ = 0;  // runs on across volumes
   int headerCount_ = kHeaderCountPlain;
   uint64_t firstBlockPosition_ = 0;
+  uint64_t packageId_ = 0;  // volume 1's; 0 when its builder wrote none
   TrailerRecord last_;
   std::string currentPath_;  // the volume being unpacked
 };
 
-void Extraction::Damage(const std::string& path, const std::string& detail) {
-  outcome_.damage = detail;
-  DebugOut() << GetCurrentProcessId() << " ==== damaged package " << path << ": " << detail << EndLine;
-  ui_.ShowError(DamagedPackageText(path, detail));
+bool Extraction::Fail(ExtractStatus status, const std::string& file, const std::string& detail,
+                      uint32_t systemError) {
+  outcome_.status = status;
+  outcome_.file = file;
+  outcome_.detail = detail;
+  outcome_.systemError = systemError;
+  DebugOut() << GetCurrentProcessId() << " ==== extraction failed: " << file << ": " << detail << EndLine;
+  return false;
+}
+
+std::string Extraction::TrailerDamage(const PackageLayout& layout) const {
+  const TrailerRecord& trailer = layout.trailer;
+  // Without its magic the trailer is no trailer: its continued bit, its block
+  // count and its header offset would be whatever bytes lie there (an empty
+  // or cut volume, or a stored length that points into the program image).
+  if (!trailer.HasMagic()) return "It holds no package trailer: the file is cut, empty or no setup package.";
+  if (volume_ == 1 && trailer.HeaderCount() != kHeaderCountPlain && trailer.HeaderCount() != kHeaderCountWeb)
+    return "Its trailer counts " + std::to_string(trailer.HeaderCount()) + " header strings; a package has 2 or 3.";
+  if (volume_ > 1 && trailer.PackageId() != packageId_)
+    return "It belongs to another package than volume 1.";
+  return "";
 }
 
 bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   BlockName name;
   std::string target, unsafe;
-  bool existed = false, writeOk = true;
+  bool existed = false, opened = false, writeOk = true;
   DWORD writeError = 0;
   int64_t oldSize = 0;
   File file;
@@ -92,7 +112,8 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
     // Opening for appending creates a missing file and says whether it was
     // there already; asking first would cost a second name lookup, and under
     // Wine every lookup of a missing name reads the whole folder.
-    if (file.Open(target, File::Mode::Append)) {
+    opened = file.Open(target, File::Mode::Append);
+    if (opened) {
       existed = GetLastError() == ERROR_ALREADY_EXISTS;
       oldSize = file.Size();
     } else {
@@ -100,7 +121,7 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
       writeOk = false;
       writeError = GetLastError();
     }
-    return true;
+    return writeOk;
   };
   auto onContent = [&](const char* data, size_t size) {
     if (writeOk && !file.WriteAll(data, size)) {
@@ -110,102 +131,103 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   };
 
   const BlockUnpack result = UnpackBlock(source, block, onName, onContent, KeepMessagesFlowing);
-  if (!result.zlibError.empty()) {
-    if (!target.empty()) TakeBack(file, target, existed, oldSize);
-    outcome_.zlibError = result.zlibError;
-    return false;
-  }
-  if (!unsafe.empty()) {
-    Damage(currentPath_, "The file name \"" + name.fileName + "\" is refused: " + unsafe + ".");
-    return false;
-  }
-  if (result.nameTooLong) {
-    Damage(currentPath_, "A block's name is longer than " + std::to_string(kMaxNamePart) + " bytes.");
-    return false;
-  }
-  if (!result.complete) {
-    if (!target.empty()) TakeBack(file, target, existed, oldSize);
-    Damage(currentPath_, "A block could not be read to its end.");
-    return false;
-  }
+  if (opened && (!result.zlibError.empty() || !result.complete || !writeOk)) TakeBack(file, target, existed, oldSize);
+  if (!result.zlibError.empty())
+    return Fail(ExtractStatus::kDamaged, currentPath_, "A block does not unpack: " + result.zlibError + ".");
+  if (!unsafe.empty())
+    return Fail(ExtractStatus::kDamaged, currentPath_,
+                "The file name \"" + name.fileName + "\" is refused: " + unsafe + ".");
+  if (result.nameTooLong)
+    return Fail(ExtractStatus::kDamaged, currentPath_,
+                "A block's name is longer than " + std::to_string(kMaxNamePart) + " bytes.");
+  if (!result.complete) return Fail(ExtractStatus::kDamaged, currentPath_, "A block could not be read to its end.");
   if (target.empty()) return true;  // no name part: nothing to save
 
-  if (!existed) ui_.Progress(1, 0, 0, 0);
-  if (writeOk) {
-    const uint32_t date = BlockDosDate(name.dateText);
-    if (date != 0) file.SetDosDate(date);
-  }
-  file.Close();
-  if (!writeOk && ++g_failedSaves == 1) {
+  if (!writeOk) {
+    // A file half written, or not at all, must never reach the engine.
+    outcome_.dataSize = result.contentSize;
     SetLastError(writeError);
-    const std::string systemError = LastErrorText();
-    ui_.ShowError(SaveFailureText(target, systemError, result.contentSize, FileSizeByName(target),
-                                  DiskFreeBytes(target)));
+    return Fail(ExtractStatus::kSaveFailed, target, LastErrorText(), writeError);
   }
+  if (!existed) ui_.Progress(1, 0, 0, 0);
+  const uint32_t date = BlockDosDate(name.dateText);
+  if (date != 0) file.SetDosDate(date);
+  file.Close();
   return true;
 }
 
-void Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) {
+bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) {
   const std::string unsafe = UnsafeNameReason(request_.agentName);
-  if (!unsafe.empty()) {
-    Damage(packagePath, "The update agent's name \"" + request_.agentName + "\" is refused: " + unsafe + ".");
-    return;
-  }
-  if (firstBlockPosition_ == 0) {
-    Damage(packagePath, "The package's header ends before its header strings do.");
-    return;
-  }
+  if (!unsafe.empty())
+    return Fail(ExtractStatus::kDamaged, packagePath,
+                "The update agent's name \"" + request_.agentName + "\" is refused: " + unsafe + ".");
+  if (firstBlockPosition_ == 0)
+    return Fail(ExtractStatus::kDamaged, packagePath, "The package's header ends before its header strings do.");
   const std::string agentPath = request_.destination + "\\" + request_.agentName;
   File agent;
   bool ok = agent.Open(agentPath, File::Mode::Create);
+  DWORD error = ok ? 0 : GetLastError();
   // The program image and the header strings, copied in pieces, with the
   // stored length cleared: the agent finds its trailer at its physical end.
   std::vector<char> piece(kBlockPiece);
   for (uint64_t at = 0; ok && at < firstBlockPosition_; at += piece.size()) {
     const size_t want = size_t(std::min<uint64_t>(piece.size(), firstBlockPosition_ - at));
-    ok = ReadZeroFilled(source, at, piece.data(), want) == want;
+    if (ReadZeroFilled(source, at, piece.data(), want) != want)
+      return Fail(ExtractStatus::kDamaged, packagePath, "The package could not be read to its header's end.");
     for (uint64_t i = kStoredLengthHighOffset; i < kPeSignatureOffset; ++i)
       if (i >= at && i < at + want) piece[size_t(i - at)] = 0;
-    ok = ok && agent.WriteAll(piece.data(), want);
+    ok = agent.WriteAll(piece.data(), want);
     KeepMessagesFlowing();
   }
   TrailerRecord trailer = ReadTrailer(source);
   trailer.bytes[trailer::kIsUpdateAgent] = 1;
   trailer.SetTrailerLength(kTrailerSize);
   ok = ok && agent.WriteAll(trailer.bytes, kTrailerSize);
+  if (!ok && error == 0) error = GetLastError();
   const uint32_t date = FileDosDateTime(packagePath);
   if (ok && date != 0) agent.SetDosDate(date);
   agent.Close();
-  if (ok) {
-    DebugOut() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
-  } else {
+  if (!ok) {
     // A half-written agent must not reach the engine, which would install it.
     DeleteFileA(agentPath.c_str());
-    DebugOut() << GetCurrentProcessId() << " ==== the update agent could not be written: " << agentPath << EndLine;
+    outcome_.dataSize = firstBlockPosition_ + kTrailerSize;
+    SetLastError(error);
+    return Fail(ExtractStatus::kSaveFailed, agentPath, LastErrorText(), error);
   }
+  DebugOut() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
+  return true;
 }
 
 Extraction::Next Extraction::ExtractVolume(const std::string& path) {
   currentPath_ = path;
   FileSource source;
   if (!source.Open(path)) {
-    outcome_.checksumOk = false;
+    Fail(ExtractStatus::kBadChecksum, path, "The file cannot be read.");
     return Next::kStop;
   }
   const PackageLayout layout = ReadLayout(source);
   last_ = layout.trailer;
   if (volume_ == 1) DebugOut() << "FileInfo.FilesCount=" << last_.FileCount() << EndLine;
-  outcome_.checksumOk = ChecksumPasses(PackageChecksum(source, last_.TrailerLength()), last_.Checksum());
-  if (!outcome_.checksumOk) return Next::kStop;
-
+  if (!ChecksumPasses(PackageChecksum(source, last_.TrailerLength()), last_.Checksum())) {
+    Fail(ExtractStatus::kBadChecksum, path, "The file fails its checksum test.");
+    return Next::kStop;
+  }
   DebugOut() << "FileLen=" << layout.logicalLength << EndLine;
-  if (!last_.HasMagic()) return Next::kNextVolume;
+  const std::string damage = TrailerDamage(layout);
+  if (!damage.empty()) {
+    Fail(ExtractStatus::kDamaged, path, damage);
+    return Next::kStop;
+  }
   if (volume_ == 1) {
     headerCount_ = last_.HeaderCount();
+    packageId_ = last_.PackageId();
     ui_.Progress(0, int32_t(last_.FileCount()), 0, 1);
+    if (!CreateFolderTree(request_.destination)) {
+      const DWORD error = GetLastError();
+      Fail(ExtractStatus::kFolderFailed, request_.destination, LastErrorText(), error);
+      return Next::kStop;
+    }
   }
-  if (!CreateFolderTree(request_.destination))
-    ui_.ShowError(CreateFolderFailureText(request_.destination, LastErrorText()));
 
   BlockWalker walker(source, layout, last_.HeaderOffset());
   BlockRef block;
@@ -218,41 +240,54 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
     if (!SaveBlock(source, block)) return Next::kStop;
   }
   if (walker.Damaged()) {
-    Damage(path, "Its contents do not fit in the file: " + walker.Error() + ".");
+    Fail(ExtractStatus::kDamaged, path, "Its contents do not fit in the file: " + walker.Error() + ".");
     return Next::kStop;
   }
-  if (volume_ == 1 && WritesAgentFor(request_.packagePath, request_.agentName)) {
-    WriteAgent(source, path);
-    if (!outcome_.damage.empty()) return Next::kStop;
-  }
+  if (volume_ == 1 && WritesAgentFor(request_.packagePath, request_.agentName) && !WriteAgent(source, path))
+    return Next::kStop;
   return Next::kNextVolume;
+}
+
+bool Extraction::NextVolumeArrived(const std::string& path) {
+  if (!request_.mayAsk) {
+    if (FileExists(path)) return true;
+    return Fail(ExtractStatus::kVolumeMissing, path, "Volume " + std::to_string(volume_) + " is missing.");
+  }
+  if (!request_.forcePrompt && FileExists(path)) return true;
+  EjectCD(path);
+  bool goOn = true;
+  do {
+    goOn = ui_.AskForDisk(DiskPromptText(request_.prompt.text, volume_), request_.prompt.caption,
+                          request_.prompt.buttons, request_.prompt.charset);
+    WaitWithMessages(0, 500);
+  } while (!FileExists(path) && goOn);
+  if (!goOn) {
+    outcome_.status = ExtractStatus::kCancelled;
+    outcome_.file = path;
+  }
+  return goOn;
 }
 
 ExtractOutcome Extraction::Run() {
   const int64_t started = MillisecondClock();
   const std::string base = VolumeBaseName(request_.packagePath);
   std::string path = request_.packagePath;
-  bool goOn = true;
   ui_.Progress(0, 0, 0, 1);
-  for (;;) {
-    if (FileExists(path) && ExtractVolume(path) == Next::kStop) break;
+  if (!FileExists(path)) Fail(ExtractStatus::kBadChecksum, path, "The file is missing.");
+  while (outcome_.Done()) {
+    if (ExtractVolume(path) == Next::kStop) break;
     if (!last_.HasOption(kOptionContinued)) break;
 
     RegisterAutoPlayCancel();
     path = VolumePath(base, ++volume_);
-    if (request_.forcePrompt || !FileExists(path)) {
-      EjectCD(path);
-      do {
-        goOn = ui_.AskForDisk(DiskPromptText(request_.prompt.text, volume_), request_.prompt.caption,
-                              request_.prompt.buttons, request_.prompt.charset);
-        WaitWithMessages(0, 500);
-      } while (!FileExists(path) && goOn);
-    }
+    const bool arrived = NextVolumeArrived(path);
     ui_.Progress(1, 0, 0, 0);
-    if (!goOn) break;
+    if (!arrived) break;
   }
-  // A cancelled disk or a damaged package starts no engine.
-  if (!goOn || !outcome_.damage.empty() || !outcome_.zlibError.empty()) outcome_.engineEntry.clear();
+  if (outcome_.Done() && outcome_.engineEntry.empty())
+    Fail(ExtractStatus::kDamaged, request_.packagePath, "The package holds no install engine.");
+  // Only a whole package starts an engine.
+  if (!outcome_.Done()) outcome_.engineEntry.clear();
   DebugOut() << "UnCompressTime: " << (MillisecondClock() - started) << " MS" << EndLine << EndLine;
   WaitWithMessages(0, 500);
   return outcome_;
@@ -264,9 +299,6 @@ ExtractOutcome ExtractPackage(const ExtractRequest& request, ExtractUi& ui) {
   Extraction extraction(request, ui);
   return extraction.Run();
 }
-
-int FailedSaveCount() { return g_failedSaves; }
-void ResetFailedSaveCountForTesting() { g_failedSaves = 0; }
 
 bool EjectCD(const std::string& path) {
   if (path.empty()) return false;

@@ -12,7 +12,8 @@ namespace stub {
 // What the extraction needs from the window and the message box. The setup
 // run hands in one that drives the real window; tests record what was asked.
 // (The extraction itself keeps the thread's messages flowing, and registers
-// "QueryCancelAutoPlay" before the first disk change.)
+// "QueryCancelAutoPlay" before the first disk change.) The extraction shows
+// no error box: it reports what went wrong in its outcome.
 class ExtractUi {
  public:
   virtual ~ExtractUi() = default;
@@ -22,8 +23,6 @@ class ExtractUi {
   // The disk question: MsgOkCancel in mode 0 with these texts; true for OK.
   virtual bool AskForDisk(const std::string& text, const std::string& caption, const std::string& buttons,
                           int32_t charset) = 0;
-  // An error box: MsgError in mode 0, default caption and buttons, character set 0.
-  virtual void ShowError(const std::string& text) = 0;
 };
 
 // The disk question's texts.
@@ -40,36 +39,19 @@ struct ExtractRequest {
   std::string agentName;    // AgentFileName when the package creates the agent, else empty
   DiskPrompt prompt;
   bool forcePrompt = false; // ask for every further volume even when its file is present
-};
-
-struct ExtractOutcome {
-  // The last volume opened passed its checksum test; false when the first
-  // volume does not exist.
-  bool checksumOk = false;
-  // The name of the last engine block ("Engine.exe*" and any switches);
-  // empty when there is none, when the user cancelled a disk question or
-  // when the package is damaged.
-  std::string engineEntry;
-  // Why the extraction stopped on a damaged or unsafe package (a record
-  // longer than the file, a name that is no plain file name); empty
-  // otherwise. The user has been told; no engine may be started.
-  std::string damage;
-  // zlib's complaint about a block that did not inflate, where the extraction
-  // stopped; empty otherwise. What that block had written is taken back, no
-  // engine may be started, and the user has not been told yet.
-  std::string zlibError;
+  // false for an unattended setup: nobody is asked for a disk, so a missing
+  // volume ends the extraction (kVolumeMissing) and forcePrompt is ignored.
+  bool mayAsk = true;
 };
 
 // Unpacks every file block of the package's volumes into the destination
 // folder, appending to files that already exist there (so a file split over
 // volumes is put back together), and writes the update agent file. Each
-// block streams through a fixed amount of memory. Stops at a block that does
-// not inflate (see ExtractOutcome::zlibError).
+// block streams through a fixed amount of memory. Stops at the first failure:
+// a block that does not inflate, a volume that is damaged, cut or belongs to
+// another package, a file that cannot be saved. What that failure had half
+// written is taken back; the rest stays for the caller, who removes the folder.
 ExtractOutcome ExtractPackage(const ExtractRequest& request, ExtractUi& ui);
-
-// Saves that failed in this process; only the first is shown to the user.
-int FailedSaveCount();
-void ResetFailedSaveCountForTesting();
 
 // Ejects the medium of the drive of `path` when it is a CD drive; true when
 // the eject request succeeded.

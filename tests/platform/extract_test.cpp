@@ -43,14 +43,12 @@ class RecordingUi : public ExtractUi {
     answers.pop_front();
     return answer;
   }
-  void ShowError(const std::string& text) override { errors.push_back(text); }
 
   std::vector<int32_t> resets;
   int steps = 0;
   std::vector<Question> questions;
   std::deque<bool> answers;
   std::function<void(int)> onQuestion;
-  std::vector<std::string> errors;
 };
 
 std::string Bytes(size_t n, unsigned seed) {
@@ -158,14 +156,13 @@ TEST(Extraction, SingleVolumeByteForByte) {
   RecordingUi ui;
   const std::string dest = w.Path("out\\deeper");  // missing parents are created
   const ExtractOutcome outcome = ExtractPackage(Request(package, dest), ui);
-  EXPECT_TRUE(outcome.checksumOk);
+  EXPECT_EQ(outcome.status, ExtractStatus::kDone) << outcome.detail;
   EXPECT_EQ(outcome.engineEntry, "Engine.exe* /x");
-  EXPECT_EQ(outcome.damage, "");
+  EXPECT_EQ(outcome.detail, "");
   ExpectInputsIn(w, dest);
   EXPECT_EQ(ui.resets, (std::vector<int32_t>{0, 4})) << "a reset, then the range of the four blocks";
   EXPECT_EQ(ui.steps, 4);
   EXPECT_TRUE(ui.questions.empty());
-  EXPECT_TRUE(ui.errors.empty());
 }
 
 TEST(Extraction, AppendsToFilesAlreadyThereWithoutAStep) {
@@ -189,7 +186,7 @@ TEST(Extraction, VolumesPresentAskNothingUnlessForced) {
 
   RecordingUi quiet;
   const ExtractOutcome a = ExtractPackage(Request(package, w.Path("a")), quiet);
-  EXPECT_TRUE(a.checksumOk);
+  EXPECT_TRUE(a.Done()) << a.detail;
   EXPECT_EQ(a.engineEntry, "Engine.exe* /x");
   ExpectInputsIn(w, w.Path("a"));
   EXPECT_TRUE(quiet.questions.empty());
@@ -238,40 +235,91 @@ TEST(Extraction, MissingVolumeIsAskedForUntilItComesOrTheUserCancels) {
   cancel.answers = {false};
   const ExtractOutcome cancelled = ExtractPackage(Request(package, w.Path("b")), cancel);
   EXPECT_EQ(cancel.questions.size(), 1u);
-  EXPECT_TRUE(cancelled.checksumOk) << "the last volume opened passed";
+  EXPECT_EQ(cancelled.status, ExtractStatus::kCancelled);
+  EXPECT_EQ(cancelled.file, third);
   EXPECT_EQ(cancelled.engineEntry, "");
-  EXPECT_TRUE(cancel.errors.empty());
+
+  // Nobody to ask (an unattended setup): a missing volume ends the extraction.
+  RecordingUi unattended;
+  ExtractRequest request = Request(package, w.Path("c"));
+  request.mayAsk = false;
+  request.forcePrompt = true;  // nobody is asked for the volumes that are there either
+  const ExtractOutcome missing = ExtractPackage(request, unattended);
+  EXPECT_EQ(missing.status, ExtractStatus::kVolumeMissing);
+  EXPECT_EQ(missing.file, third);
+  EXPECT_TRUE(unattended.questions.empty());
+  EXPECT_EQ(missing.engineEntry, "");
 }
 
 // Where a volume's trailer lies: a later volume is no program image, so its
 // trailer is its last 74 bytes.
 static uint64_t TrailerOf(const std::string& volume) { return uint64_t(FileSizeByName(volume)) - 74; }
 
-TEST(Extraction, VolumeWithAnotherMagicIsSkippedButItsContinuedBitCounts) {
+// A volume of a package damaged after it was built: the trailer lies outside
+// the checksum, so each of these still passes it.
+TEST(Extraction, DamagedOrForeignVolumesAreDamageNotSilence) {
   Workshop w;
-  const std::string package = w.Build("Setup.exe", w.VolumeSize());
-  const std::string second = package + ".002";
-  ASSERT_TRUE(FileExists(package + ".003"));
-  // The trailer lies outside the checksum, so the volume still passes it.
-  PatchFile(second, TrailerOf(second) + 12, std::string(4, '\x00'));
-  ASSERT_FALSE(ReadTrailer(second).HasMagic());
-  ASSERT_TRUE(ReadTrailer(second).HasOption(kOptionContinued));
+  struct Case {
+    const char* what;
+    int volume;  // 1: the package itself, 2 and up: a later volume
+    std::function<void(const std::string& volume)> damage;
+    ExtractStatus status = ExtractStatus::kDamaged;
+  } cases[] = {
+      {"header count 4", 1, [](const std::string& v) { PatchFile(v, TrailerOf(v) + 1, "\x04"); }},
+      {"header count 255", 1, [](const std::string& v) { PatchFile(v, TrailerOf(v) + 1, "\xFF"); }},
+      {"header count 1", 1, [](const std::string& v) { PatchFile(v, TrailerOf(v) + 1, "\x01"); }},
+      // The length word before that end lies in the DOS header and reaches
+      // before the file's start; nothing is summed, and the empty record's
+      // checksum 0 agrees.
+      {"stored length into the image", 1,
+       [](const std::string& v) { PatchFile(v, 0xF8, std::string("\0\0\0\0\x10\0\0\0", 8)); }},
+      {"later volume without its magic", 2,
+       [](const std::string& v) { PatchFile(v, TrailerOf(v) + 12, std::string(4, '\0')); }},
+      {"empty last volume", 3, [](const std::string& v) { Put(v, ""); }},
+      {"3-byte last volume", 3, [](const std::string& v) { Put(v, "abc"); }},
+      {"last volume cut", 3, [](const std::string& v) { Put(v, Slurp(v).substr(0, 5000)); },
+       ExtractStatus::kBadChecksum},
+  };
+  for (const auto& c : cases) {
+    const std::string package = w.Build("Setup.exe", w.VolumeSize() + " --checksum off");
+    const std::string volume = c.volume == 1 ? package : VolumePath(package, c.volume);
+    c.damage(volume);
+    RecordingUi ui;
+    const ExtractOutcome outcome = ExtractPackage(Request(package, w.Path("out")), ui);
+    EXPECT_EQ(outcome.status, c.status) << c.what << ": " << outcome.detail;
+    EXPECT_EQ(outcome.file, volume) << c.what;
+    EXPECT_EQ(outcome.engineEntry, "") << c.what;
+    EXPECT_TRUE(ui.questions.empty()) << c.what;
+    DeleteTree(w.Path("out"), true);
+  }
 
+  // A volume of another package (another product, or the same built again
+  // with other files) put in place of the package's own.
+  const std::string package = w.Build("Setup.exe", w.VolumeSize());
+  Put(w.In("text.txt"), Text(260000));
+  const std::string other = w.Build("Other.exe", w.VolumeSize());
+  ASSERT_TRUE(CopyFileA((other + ".002").c_str(), (package + ".002").c_str(), FALSE));
   RecordingUi ui;
-  const ExtractOutcome outcome = ExtractPackage(Request(package, w.Path("out")), ui);
-  EXPECT_TRUE(outcome.checksumOk);
-  EXPECT_EQ(outcome.engineEntry, "Engine.exe* /x");
-  EXPECT_TRUE(ui.questions.empty());
-  EXPECT_TRUE(ui.errors.empty());
-  // Volume 2 holds a middle part of noise.bin only: that part is missing, the
-  // parts before and after it and the files of the last volume are there.
-  const std::string noise = Slurp(w.In("noise.bin")), got = Slurp(w.Path("out\\noise.bin"));
-  ASSERT_GT(got.size(), 40000u);
-  EXPECT_LT(got.size(), noise.size());
-  EXPECT_EQ(got.substr(0, 20000), noise.substr(0, 20000));
-  EXPECT_EQ(got.substr(got.size() - 20000), noise.substr(noise.size() - 20000));
-  EXPECT_EQ(Slurp(w.Path("out\\stored.bin")), Slurp(w.In("stored.bin")));
-  EXPECT_EQ(Slurp(w.Path("out\\text.txt")), Slurp(w.In("text.txt")));
+  const ExtractOutcome outcome = ExtractPackage(Request(package, w.Path("mixed")), ui);
+  EXPECT_EQ(outcome.status, ExtractStatus::kDamaged) << outcome.detail;
+  EXPECT_EQ(outcome.file, package + ".002");
+  EXPECT_NE(outcome.detail.find("another package"), std::string::npos) << outcome.detail;
+}
+
+TEST(Extraction, PackageWithoutAnEngineIsDamage) {
+  Workshop w;
+  test::TempDir root;
+  const std::string package = root.Path("NoEngine.exe");
+  const std::string line = "\"" + test::BesideTests("stubpack.exe") + "\" build --quiet --seed 3 --stub \"" +
+                           test::BesideTests("stub.exe") + "\" --file \"" + w.In("text.txt") + "\" --out \"" +
+                           package + "\"";
+  DWORD code = 99;
+  ASSERT_TRUE(test::RunAndWait(line, 60000, &code)) << line;
+  if (code != 0) GTEST_SKIP() << "stubpack wants an engine";
+  RecordingUi ui;
+  const ExtractOutcome outcome = ExtractPackage(Request(package, root.Path("out")), ui);
+  EXPECT_EQ(outcome.status, ExtractStatus::kDamaged);
+  EXPECT_NE(outcome.detail.find("no install engine"), std::string::npos) << outcome.detail;
 }
 
 TEST(Extraction, LaterVolumeWithABadChecksumStopsAtOnce) {
@@ -287,9 +335,9 @@ TEST(Extraction, LaterVolumeWithABadChecksumStopsAtOnce) {
   RecordingUi ui;
   ui.answers = {false};
   const ExtractOutcome outcome = ExtractPackage(Request(package, w.Path("out")), ui);
-  EXPECT_FALSE(outcome.checksumOk);
+  EXPECT_EQ(outcome.status, ExtractStatus::kBadChecksum);
+  EXPECT_EQ(outcome.file, second);
   EXPECT_TRUE(ui.questions.empty()) << "no further volume is asked for";
-  EXPECT_TRUE(ui.errors.empty()) << "the setup run reports the bad checksum";
   // What volume 1 held stays on disk; nothing of volume 2 was unpacked.
   EXPECT_EQ(Slurp(w.Path("out\\Engine.exe")), Slurp(w.In("Engine.exe")));
   EXPECT_EQ(Slurp(w.Path("out\\text.txt")), Slurp(w.In("text.txt")));
@@ -300,7 +348,7 @@ TEST(Extraction, LaterVolumeWithABadChecksumStopsAtOnce) {
   EXPECT_FALSE(FileExists(w.Path("out\\stored.bin")));
 }
 
-TEST(Extraction, DestinationThatCannotBeCreatedIsToldWithTheSystemsReason) {
+TEST(Extraction, DestinationThatCannotBeCreatedEndsWithTheSystemsReason) {
   Workshop w;
   const std::string package = w.Build("Setup.exe", "");
   // A file where a parent folder should be.
@@ -310,21 +358,20 @@ TEST(Extraction, DestinationThatCannotBeCreatedIsToldWithTheSystemsReason) {
     if (GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) == DRIVE_NO_ROOT_DIR) drive = letter;
   ASSERT_NE(drive, 0);
   for (const std::string& dest : {w.Path("blocker\\dest"), std::string(1, drive) + ":\\Setup\\dest"}) {
-    ResetFailedSaveCountForTesting();
     SetLastError(0);
     ASSERT_FALSE(CreateDirectoryA(dest.c_str(), nullptr)) << dest;
+    const DWORD error = GetLastError();
     const std::string reason = LastErrorText();
 
     RecordingUi ui;
     const ExtractOutcome outcome = ExtractPackage(Request(package, dest), ui);
-    ASSERT_EQ(ui.errors.size(), 2u) << "the folder, then the first save that failed: " << dest;
-    EXPECT_EQ(ui.errors[0], CreateFolderFailureText(dest, reason));
-    EXPECT_EQ(ui.errors[1].find(dest + "\\Engine.exe<P><P>Unable to save Extracted File!<P><P>"), 0u)
-        << ui.errors[1];
-    EXPECT_TRUE(outcome.checksumOk) << "extraction went on: " << dest;
+    EXPECT_EQ(outcome.status, ExtractStatus::kFolderFailed) << dest;
+    EXPECT_EQ(outcome.file, dest);
+    EXPECT_EQ(outcome.detail, reason);
+    EXPECT_EQ(outcome.systemError, error);
+    EXPECT_EQ(outcome.engineEntry, "");
   }
   EXPECT_EQ(Slurp(w.Path("blocker")), "a file");
-  ResetFailedSaveCountForTesting();
 }
 
 TEST(Extraction, StartedFromTheFirstVolumeOfACdSet) {
@@ -346,14 +393,14 @@ TEST(Extraction, ChecksumDecidesBeforeAnythingIsWritten) {
   const std::string bad = w.Build("Bad.exe", "--wrong-checksum");
   RecordingUi ui;
   const ExtractOutcome outcome = ExtractPackage(Request(bad, w.Path("out")), ui);
-  EXPECT_FALSE(outcome.checksumOk);
+  EXPECT_EQ(outcome.status, ExtractStatus::kBadChecksum);
+  EXPECT_EQ(outcome.file, bad);
   EXPECT_EQ(outcome.engineEntry, "");
   EXPECT_FALSE(DirectoryExists(w.Path("out")));
-  EXPECT_TRUE(ui.errors.empty()) << "the setup run reports the bad checksum";
 
   RecordingUi none;
   const ExtractOutcome missing = ExtractPackage(Request(w.Path("Nothing.exe"), w.Path("out")), none);
-  EXPECT_FALSE(missing.checksumOk);
+  EXPECT_EQ(missing.status, ExtractStatus::kBadChecksum);
   EXPECT_EQ(none.resets, std::vector<int32_t>{0});
 }
 
@@ -363,16 +410,17 @@ TEST(Extraction, BlockThatDoesNotInflateStopsAndLeavesNothingOfItself) {
   const std::string dest = w.Path("out");
   RecordingUi ui;
   const ExtractOutcome outcome = ExtractPackage(Request(package, dest), ui);
-  EXPECT_EQ(outcome.zlibError, "incorrect data check");
+  EXPECT_EQ(outcome.status, ExtractStatus::kDamaged);
+  EXPECT_EQ(outcome.detail, "A block does not unpack: incorrect data check.");
+  EXPECT_EQ(outcome.file, package);
   EXPECT_EQ(outcome.engineEntry, "") << "no engine starts from a damaged package";
-  EXPECT_TRUE(ui.errors.empty()) << "the setup run tells the user, not the extraction";
   EXPECT_EQ(Slurp(dest + "\\Engine.exe"), Slurp(w.In("Engine.exe")));
   EXPECT_FALSE(FileExists(dest + "\\text.txt")) << "the half-written file is taken back";
 
   // Appended to a file that was there: cut back to what it was.
   Put(dest + "\\text.txt", "KEEP");
   DeleteFileA((dest + "\\Engine.exe").c_str());
-  EXPECT_EQ(ExtractPackage(Request(package, dest), ui).zlibError, "incorrect data check");
+  EXPECT_EQ(ExtractPackage(Request(package, dest), ui).status, ExtractStatus::kDamaged);
   EXPECT_EQ(Slurp(dest + "\\text.txt"), "KEEP");
 }
 
@@ -395,11 +443,9 @@ TEST(Extraction, HostileNamesWriteNothingOutsideTheFolder) {
         w.Build("Hostile.exe", std::string("--allow-unsafe-names --file \"") + w.In("text.txt") + "=" + c.name + "\"");
     RecordingUi ui;
     const ExtractOutcome outcome = ExtractPackage(Request(package, dest), ui);
-    EXPECT_NE(outcome.damage, "") << c.name;
-    EXPECT_NE(outcome.damage.find("is refused"), std::string::npos) << outcome.damage;
+    EXPECT_EQ(outcome.status, ExtractStatus::kDamaged) << c.name;
+    EXPECT_NE(outcome.detail.find("is refused"), std::string::npos) << outcome.detail;
     EXPECT_EQ(outcome.engineEntry, "") << c.name;
-    ASSERT_EQ(ui.errors.size(), 1u) << c.name;
-    EXPECT_NE(ui.errors[0].find("damaged"), std::string::npos) << ui.errors[0];
     if (c.escapesTo) {
       EXPECT_FALSE(FileExists(root.Path(std::string("box\\") + c.escapesTo))) << c.name;
     }
@@ -416,7 +462,8 @@ TEST(Extraction, HostileNamesWriteNothingOutsideTheFolder) {
   EXPECT_EQ(request.agentName, "..\\Agent.exe");
   RecordingUi ui;
   const ExtractOutcome outcome = ExtractPackage(request, ui);
-  EXPECT_NE(outcome.damage.find("agent"), std::string::npos) << outcome.damage;
+  EXPECT_EQ(outcome.status, ExtractStatus::kDamaged);
+  EXPECT_NE(outcome.detail.find("agent"), std::string::npos) << outcome.detail;
   EXPECT_EQ(outcome.engineEntry, "");
   EXPECT_FALSE(FileExists(root.Path("Agent.exe")));
 }
@@ -437,9 +484,9 @@ TEST(Extraction, DamagedLengthsStopWithAClearError) {
     PatchFile(package, FindBlock(package, c.block).lengthOffset, c.lengthWord);
     RecordingUi ui;
     const ExtractOutcome outcome = ExtractPackage(Request(package, w.Path("out")), ui);
-    EXPECT_NE(outcome.damage.find("claims"), std::string::npos) << c.what << ": " << outcome.damage;
+    EXPECT_EQ(outcome.status, ExtractStatus::kDamaged) << c.what;
+    EXPECT_NE(outcome.detail.find("claims"), std::string::npos) << c.what << ": " << outcome.detail;
     EXPECT_EQ(outcome.engineEntry, "") << c.what;
-    EXPECT_EQ(ui.errors.size(), 1u) << c.what;
   }
 }
 
@@ -481,8 +528,7 @@ TEST(Extraction, AgentFileFromAPackageWithStoredLengthAndSignature) {
   EXPECT_FALSE(FileExists(w.Path("out2\\Prod.AutoUpdate.exe")));
 }
 
-TEST(Extraction, OnlyTheFirstFailedSaveOfAProcessIsShown) {
-  ResetFailedSaveCountForTesting();
+TEST(Extraction, AFailedSaveEndsTheExtraction) {
   Workshop w;
   const std::string package = w.Build("Setup.exe", "");
   const std::string dest = w.Path("out");
@@ -491,20 +537,25 @@ TEST(Extraction, OnlyTheFirstFailedSaveOfAProcessIsShown) {
   CreateDirectoryA((dest + "\\text.txt").c_str(), nullptr);
   RecordingUi ui;
   const ExtractOutcome outcome = ExtractPackage(Request(package, dest), ui);
-  EXPECT_EQ(outcome.engineEntry, "Engine.exe* /x") << "extraction goes on after a failed save";
-  EXPECT_EQ(Slurp(dest + "\\noise.bin"), Slurp(w.In("noise.bin")));
-  ASSERT_EQ(ui.errors.size(), 1u);
-  const std::string& text = ui.errors[0];
-  EXPECT_EQ(text.find(dest + "\\text.txt<P><P>Unable to save Extracted File!<P><P>"), 0u) << text;
-  EXPECT_NE(text.find("  Data Size: <T>250000 Bytes<P>"), std::string::npos) << text;
-  EXPECT_NE(text.find("  File Size:  <T>0 Bytes<P>"), std::string::npos) << text;
-  EXPECT_NE(text.find("  Bytes Free: <T>"), std::string::npos) << text;
-  EXPECT_EQ(FailedSaveCount(), 1);
+  EXPECT_EQ(outcome.status, ExtractStatus::kSaveFailed);
+  EXPECT_EQ(outcome.file, dest + "\\text.txt");
+  EXPECT_EQ(outcome.dataSize, 250000u);
+  EXPECT_EQ(outcome.systemError, uint32_t(ERROR_ACCESS_DENIED));
+  EXPECT_NE(outcome.detail, "");
+  EXPECT_EQ(outcome.engineEntry, "") << "no engine on half the files";
+  EXPECT_FALSE(FileExists(dest + "\\noise.bin")) << "nothing more is unpacked";
 
-  RecordingUi again;
-  ExtractPackage(Request(package, dest), again);
-  EXPECT_EQ(FailedSaveCount(), 2);
-  EXPECT_TRUE(again.errors.empty()) << "only the first failure of a process is shown";
+  // The update agent is a file like the others.
+  const std::string agentPackage = w.Build("Agent.exe", "--creates-agent --agent Prod.AutoUpdate.exe");
+  const std::string agentDest = w.Path("agent");
+  CreateDirectoryA(agentDest.c_str(), nullptr);
+  CreateDirectoryA((agentDest + "\\Prod.AutoUpdate.exe").c_str(), nullptr);
+  ExtractRequest request = Request(agentPackage, agentDest);
+  request.agentName = "Prod.AutoUpdate.exe";
+  const ExtractOutcome agent = ExtractPackage(request, ui);
+  EXPECT_EQ(agent.status, ExtractStatus::kSaveFailed);
+  EXPECT_EQ(agent.file, agentDest + "\\Prod.AutoUpdate.exe");
+  EXPECT_EQ(agent.engineEntry, "");
 }
 
 TEST(Extraction, EjectOnlyTouchesCdDrives) {

@@ -194,11 +194,3 @@ TEST(Volumes, NamesAndPrompts) {
   };
   for (const auto& a : agents) EXPECT_EQ(WritesAgentFor(a.package, a.agent), a.writes) << a.package << " " << a.agent;
 }
-
-TEST(Volumes, ErrorTexts) {
-  EXPECT_EQ(SaveFailureText("C:\\T\\a.bin", "Disk full", 1000, 24, 12.9),
-            "C:\\T\\a.bin<P><P>Unable to save Extracted File!<P><P>Disk full<P>  Data Size: <T>1000 Bytes<P>"
-            "  File Size:  <T>24 Bytes<P>  Bytes Free: <T>12 Bytes");
-  EXPECT_EQ(CreateFolderFailureText("Q:\\x", "Path not found"),
-            "Q:\\x<P><P>Unable to create Directory!<P><P>Path not found");
-}

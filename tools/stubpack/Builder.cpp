@@ -28,7 +28,7 @@ constexpr uint64_t kFinishReserve = 32;
 // moves the file on.
 constexpr uint64_t kMinContentPerBlock = 1024;
 // Independent streams of random choices drawn from the one seed.
-constexpr uint64_t kLettersStream = 1, kUpdateTokenStream = 2, kWebTokenStream = 3;
+constexpr uint64_t kLettersStream = 1, kUpdateTokenStream = 2, kWebTokenStream = 3, kPackageIdStream = 4;
 
 // The worst case of deflate's output for `n` input bytes followed by a sync
 // flush: stored blocks with their 5-byte heads, and the flush marker.
@@ -38,6 +38,17 @@ uint64_t DeflateBound(uint64_t n) { return n + (n >> 4) + 64; }
 // content, and what finishing the stream adds.
 uint64_t MinBlockRoom(const std::string& namePart, bool hasContent) {
   return 4 + DeflateBound(namePart.size() + 1 + (hasContent ? kMinContentPerBlock : 0)) + kFinishReserve;
+}
+
+// The identity every volume of a package carries: drawn from the seed and
+// mixed with the headers and the file sizes, so that two packages built with
+// one seed still differ; never 0, which stands for "not told".
+uint64_t PackageIdOf(uint64_t seed, const std::string& headers, const std::vector<uint64_t>& sizes) {
+  uint64_t id = Seeded(seed ^ kPackageIdStream).Next();
+  auto mix = [&id](uint64_t value) { id = Seeded(id ^ value).Next(); };
+  for (unsigned char c : headers) mix(c);
+  for (uint64_t size : sizes) mix(size);
+  return id ? id : 1;
 }
 
 // Sequential reading of one input file.
@@ -197,6 +208,7 @@ class PackageWriter {
   std::string headers_;
   uint8_t headerCount_ = stub::kHeaderCountPlain;
   std::vector<uint32_t> tempSpace_;
+  uint64_t packageId_ = 0;
   OutputFile out_;
   std::string currentPath_;
   int volume_ = 0;
@@ -251,6 +263,7 @@ bool PackageWriter::PrepareHeaders() {
 TrailerRecord PackageWriter::TrailerTemplate() const {
   TrailerRecord trailer = stub::NewTrailer(headerCount_);
   if (spec_.headerCount) trailer.SetHeaderCount(uint8_t(*spec_.headerCount));
+  trailer.SetPackageId(packageId_);
   for (int i = 0; i < stub::kTempSpaceEntries; ++i) trailer.SetTempSpace(i, tempSpace_[size_t(i)]);
   uint8_t options = 0;
   if (spec_.informTempExtraction) options |= stub::kOptionInformTempExtraction;
@@ -453,6 +466,7 @@ bool PackageWriter::Build() {
     times.push_back(input.dosTime ? *input.dosTime : FileDosTime(input.path));
   }
   tempSpace_ = TempSpaceTableOf(sizes);
+  packageId_ = PackageIdOf(spec_.seed, headers_, sizes);
 
   if (spec_.cdSpanning) {
     if (!WriteLauncher()) return false;

@@ -1,0 +1,71 @@
+#include "app/SetupFailure.h"
+
+#include "util/ExitCodes.h"
+#include "util/Text.h"
+
+namespace stub {
+
+namespace {
+
+// The system's codes for a full disk (ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL).
+constexpr uint32_t kHandleDiskFull = 39;
+constexpr uint32_t kDiskFull = 112;
+
+const char kBadCrcText[] = "Bad CRC!<P>This indicates that your setup file might be corrupted...";
+
+}  // namespace
+
+std::string CreateFolderFailureText(const std::string& folder, const std::string& systemError) {
+  return folder + "<P><P>Unable to create Directory!<P><P>" + systemError;
+}
+
+std::string SaveFailureText(const std::string& target, const std::string& systemError, uint64_t dataSize,
+                            int64_t fileSize, double bytesFree) {
+  return target + "<P><P>Unable to save Extracted File!<P><P>" + systemError + "<P>" + "  Data Size: <T>" +
+         IntToStr(int64_t(dataSize)) + " Bytes<P>" + "  File Size:  <T>" + IntToStr(fileSize) + " Bytes<P>" +
+         "  Bytes Free: <T>" + IntToStr(int64_t(bytesFree)) + " Bytes";
+}
+
+std::string DamagedPackageMessage(const LangLookup& lang, const std::string& packagePath, const std::string& detail) {
+  const std::string own = lang("s7", "");
+  if (!own.empty()) return own + "<P><P>" + detail;
+  return packagePath + "<P><P>The setup file is damaged and cannot be unpacked!<P><P>" + detail;
+}
+
+std::string FailureText(const ExtractOutcome& outcome, const LangLookup& lang, const SaveState& state) {
+  switch (outcome.status) {
+    case ExtractStatus::kDone:
+    case ExtractStatus::kCancelled:
+      return "";
+    case ExtractStatus::kBadChecksum:
+      return lang("s7", kBadCrcText);
+    case ExtractStatus::kDamaged:
+    case ExtractStatus::kVolumeMissing:
+      return DamagedPackageMessage(lang, outcome.file, outcome.detail);
+    case ExtractStatus::kFolderFailed:
+      return CreateFolderFailureText(outcome.file, outcome.detail);
+    case ExtractStatus::kSaveFailed:
+      return SaveFailureText(outcome.file, outcome.detail, outcome.dataSize, state.fileSize, state.bytesFree);
+  }
+  return "";
+}
+
+uint32_t FailureExitCode(const ExtractOutcome& outcome) {
+  switch (outcome.status) {
+    case ExtractStatus::kDone:
+      return kExitOk;
+    case ExtractStatus::kCancelled:
+      return kExitSetupCancelled;
+    case ExtractStatus::kBadChecksum:
+    case ExtractStatus::kDamaged:
+    case ExtractStatus::kVolumeMissing:
+      return kExitSetupFailed;
+    case ExtractStatus::kFolderFailed:
+    case ExtractStatus::kSaveFailed:
+      return outcome.systemError == kDiskFull || outcome.systemError == kHandleDiskFull ? kExitNoSpace
+                                                                                         : kExitCannotWrite;
+  }
+  return kExitSetupFailed;
+}
+
+}  // namespace stub
