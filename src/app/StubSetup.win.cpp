@@ -173,17 +173,17 @@ SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& w
 
 // Tells why the setup ends without an engine: a box in the foreground; in a
 // hidden setup nobody may be kept waiting, so the text goes to the debug channel.
-void ReportFailure(const ExtractOutcome& outcome, const TGFileInfo& info, bool foreground, SetupWorld& world) {
+void ReportFailure(const ExtractOutcome& outcome, const LangLookup& words, bool foreground, SetupWorld& world) {
   SaveState state;
   if (outcome.status == ExtractStatus::kSaveFailed) {
     state.fileSize = FileSizeByName(outcome.file);
     state.bytesFree = world.FreeBytes(outcome.file);
   }
-  const std::string text = FailureText(outcome, LanguageOf(info), state);
+  const std::string text = FailureText(outcome, words, state);
   if (text.empty()) return;
   if (foreground) {
-    world.ShowError(text, info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList),
-                    info.Charset());
+    world.ShowError(text, words("Error", "Error"), words("BtnText", kDefaultButtonList),
+                    StrToIntDef(words("Charset", "0"), 0));
   } else {
     DebugOut() << GetCurrentProcessId() << " ==== setup failed: " << text << EndLine;
   }
@@ -286,7 +286,10 @@ SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
       result = RunEngine(launch, setup.foreground, world);
     } else {
       result.exitCode = FailureExitCode(outcome);
-      ReportFailure(outcome, info, setup.foreground, world);
+      // A file that is no package (an empty volume named on the command
+      // line, say) has no words of its own; the running package speaks.
+      const bool ownWords = info.LanguageTable().empty() && setup.ownWords;
+      ReportFailure(outcome, ownWords ? setup.ownWords : LanguageOf(info), setup.foreground, world);
     }
   }
   // A folder of this run's own goes with it; the caller's folder stays for the caller.
@@ -305,6 +308,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
   request.ownPath = GetExePath();
   request.isUpdateAgent = IsUpdateAgent();
   request.threadId = GetCurrentThreadId();
+  request.ownWords = LanguageOf(OwnPackage());
   WindowSetupWorld world;
   const SetupResult result = RunSetup(request, world);
   SetProcessExitCode(result.exitCode);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "package/SetupCommand.h"
 #include "package/UnPack.win.h"
 
 namespace stub {
@@ -67,6 +68,8 @@ struct SetupRequest {
   std::string ownPath;        // the running program's full path (/OriginExe=)
   bool isUpdateAgent = false; // the running program is an update agent (/AutoUpdateProg)
   uint32_t threadId = 0;      // names the completion atom and the engine's dialog class
+  // The running package's texts, for a package path that names no package.
+  LangLookup ownWords;
 };
 
 struct SetupResult {

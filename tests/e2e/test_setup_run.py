@@ -6,6 +6,8 @@ import time
 import harness
 from harness import winpath, winctl, wait_for
 
+FAILED, CANCELLED = 1, 2  # the stub's own exit codes (util/ExitCodes.h)
+
 
 def run_package(package, *args, timeout=90):
     return harness.run(package, *args, timeout=timeout)
@@ -75,7 +77,7 @@ def test_temp_drive_notice_answered_no_extracts_nothing(product, build_package, 
     assert 'Continue with Setup?' in text
     boxes.screenshot('temp-drive-question')
     boxes.answer('No')
-    assert process.wait(60) == 0
+    assert process.wait(60) == CANCELLED
     assert not ran.exists(), 'the engine ran after No'
     assert not product.target.exists()
     assert wine_temp_setups() == before
@@ -99,7 +101,7 @@ def test_bad_checksum_says_bad_crc_and_starts_no_engine(product, build_package, 
     assert 'Bad CRC!' in text
     boxes.screenshot('bad-crc')
     boxes.answer('OK')
-    assert process.wait(60) == 0
+    assert process.wait(60) == FAILED
     assert not ran.exists()
     assert not product.target.exists()
 
@@ -113,7 +115,7 @@ def test_damaged_block_is_reported_once_and_starts_no_engine(product, build_pack
     assert 'damaged' in text.lower(), text
     boxes.answer('OK')
     assert boxes.none_within(3), 'a second error box followed'
-    assert process.wait(60) == 0
+    assert process.wait(60) == FAILED
     assert not ran.exists()
 
 

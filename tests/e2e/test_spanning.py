@@ -14,6 +14,7 @@ from harness import WIN_BIN, winpath, winctl, wait_for
 
 SPAN_KEY = r'HKCU\Software\Brellow\Vireo\SpanDisk'
 DISK_QUESTION = 'Please insert DISK #{} and press OK to continue'
+CANCELLED = 2  # the stub's exit code when the user cancels (util/ExitCodes.h)
 
 
 def reg(*args):
@@ -132,7 +133,7 @@ def test_force_prompt_cancelled_starts_no_engine(product, start, spanned, boxes,
     process = start(package)
 
     answer_disk_question(boxes, 2, 'Cancel')
-    assert run_without_boxes(process, boxes) == 0
+    assert run_without_boxes(process, boxes) == CANCELLED
 
     assert not ran.exists()
     assert not product.target.exists()
@@ -149,7 +150,7 @@ def test_missing_volume_is_asked_for_until_cancel(product, start, spanned, boxes
     for _ in range(3):  # OK while the volume is still missing: the question comes back
         answer_disk_question(boxes, 3, 'OK')
     answer_disk_question(boxes, 3, 'Cancel')
-    assert run_without_boxes(process, boxes) == 0
+    assert run_without_boxes(process, boxes) == CANCELLED
 
     assert not ran.exists(), 'the engine ran after Cancel'
     assert not product.target.exists()

@@ -32,6 +32,12 @@ const char kOverview[] =
     "\n"
     "Exit codes: 0 done; 1 verify found problems or the build was refused;\n"
     "2 wrong command line; 3 a file could not be read or written.\n"
+    "\n"
+    "A package ends with its install engine's exit code once the engine ran;\n"
+    "otherwise with the setup's own: 1 the package is damaged, incomplete or\n"
+    "refused (or the engine could not be started), 2 the user declined or\n"
+    "cancelled, 3 internal error, 4 the temp drive is full, 5 a file or the temp\n"
+    "folder could not be written, 8 out of memory.\n"
     "\"stubpack help build\" lists every build option.\n";
 
 const char kBuildHelp[] =

@@ -11,6 +11,7 @@
 
 #include "Cli.h"
 #include "StdFile.h"
+#include "util/ExitCodes.h"
 
 using namespace stubpack;
 namespace fs = std::filesystem;
@@ -187,6 +188,14 @@ TEST(StubpackCli, ToolExitCodesAndMessages) {
   EXPECT_EQ(Tool("build --oops").code, kExitUsage);
   EXPECT_EQ(Tool("--help").code, kExitOk);
   EXPECT_NE(Tool("help build").out.find("--volume-size"), std::string::npos);
+  // The help lists the exit codes a package's setup ends with.
+  const std::string help = Tool("--help").out;
+  const std::pair<uint32_t, const char*> packageCodes[] = {
+      {stub::kExitSetupFailed, "the package is damaged"}, {stub::kExitSetupCancelled, "the user declined"},
+      {stub::kExitInternalError, "internal error"},        {stub::kExitNoSpace, "the temp drive is full"},
+      {stub::kExitCannotWrite, "a file or the temp"},      {stub::kExitOutOfMemory, "out of memory"}};
+  for (const auto& [code, meaning] : packageCodes)
+    EXPECT_NE(help.find(std::to_string(code) + " " + meaning), std::string::npos) << code << " " << meaning;
 
   ToolRun token = Tool("token scramble Secret --seed 1");
   ASSERT_EQ(token.code, kExitOk);
