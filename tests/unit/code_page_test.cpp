@@ -17,9 +17,9 @@ TEST(CodePage, Utf8NamesAreStoredInTheCodePage) {
       {"\xC3\xA4pfel.txt", 1252, "\xE4pfel.txt", ""},              // äpfel.txt
       {"\xE2\x82\xAC.txt", 1252, "\x80.txt", ""},                  // €.txt
       {"\xC5\x93uvre", 1252, "\x9Cuvre", ""},                      // œuvre
-      {"\xC5\x81\xC3\xB3d\xC5\xBA", 1250, "\xA3\xF3""d\x9F", ""},  // Łódź
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", 1250, "\xA3\xF3""d\x9F", ""},  // Łódź
       {"\xD0\x9F\xD1\x80\xD0\xB8", 1251, "\xCF\xF0\xE8", ""},      // При
-      {"\xC5\x81\xC3\xB3d\xC5\xBA", 1252, nullptr, "code page 1252 has no \"\xC5\x81\" (U+0141)"},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", 1252, nullptr, "code page 1252 has no \"\xC5\x81\" (U+0141)"},
       {"\xD0\x9F", 1252, nullptr, "U+041F"},
       {"\xE6\x97\xA5.txt", 1251, nullptr, "U+65E5"},
       {"\xE4pfel.txt", 1252, nullptr, "no UTF-8"},                 // bytes already in the code page
