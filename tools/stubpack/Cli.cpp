@@ -119,6 +119,24 @@ struct BuildParser {
   }
 };
 
+// Options that set one field of the spec (a member pointer of BuildSpec).
+template <auto field>
+Status SetFlag(BuildParser& p, const std::string&) {
+  p.Spec().*field = true;
+  return Status();
+}
+template <auto field>
+Status SetText(BuildParser& p, const std::string& v) {
+  p.Spec().*field = v;
+  return Status();
+}
+// One of the web fields, which the package then carries.
+template <auto field>
+Status SetWebText(BuildParser& p, const std::string& v) {
+  p.Spec().webFields = true;
+  return SetText<field>(p, v);
+}
+
 Status AddEngine(BuildParser& p, const std::string& v) {
   if (p.engineGiven) return Status::Usage("--engine is given twice");
   p.engineGiven = true;
@@ -223,15 +241,9 @@ struct BuildOption {
 // text is made from this table, in its order.
 const BuildOption kBuildOptions[] = {
     {nullptr, nullptr, "Required:", nullptr},
-    {"--stub", "STUB.exe", "the stub's program image", [](BuildParser& p, const std::string& v) {
-       p.Spec().stubPath = v;
-       return Status();
-     }},
+    {"--stub", "STUB.exe", "the stub's program image", SetText<&BuildSpec::stubPath>},
     {"--out", "PACKAGE", "the package to write (volume 1, or the CD launcher)",
-     [](BuildParser& p, const std::string& v) {
-       p.Spec().outPath = v;
-       return Status();
-     }},
+     SetText<&BuildSpec::outPath>},
     {nullptr, nullptr, "Contents:", nullptr},
     {"--engine", "PATH[=NAME][*SWITCHES]",
      "the install engine, stored as NAME (default: the file's own name) and \"*\" with any extra engine "
@@ -243,10 +255,7 @@ const BuildOption kBuildOptions[] = {
      "--follow-links)",
      AddFolder},
     {"--follow-links", nullptr, "pack the files that links in a --dir folder lead to, also outside it",
-     [](BuildParser& p, const std::string&) {
-       p.Spec().followLinks = true;
-       return Status();
-     }},
+     SetFlag<&BuildSpec::followLinks>},
     {"--compressed", nullptr, "the files that follow are zlib streams (the default)",
      [](BuildParser& p, const std::string&) {
        p.compressed = true;
@@ -291,62 +300,26 @@ const BuildOption kBuildOptions[] = {
      }},
     {nullptr, nullptr, "Update settings:", nullptr},
     {"--info-url", "URL", "the folder that holds the update information file (default http:)",
-     [](BuildParser& p, const std::string& v) {
-       p.Spec().infoUrl = v;
-       return Status();
-     }},
-    {"--info-file", "NAME", "the update information file (default .info)", [](BuildParser& p, const std::string& v) {
-       p.Spec().infoFileName = v;
-       return Status();
-     }},
+     SetText<&BuildSpec::infoUrl>},
+    {"--info-file", "NAME", "the update information file (default .info)", SetText<&BuildSpec::infoFileName>},
     {"--agent", "NAME", "the update agent's file name (default .exe); held to the rule for stored names",
-     [](BuildParser& p, const std::string& v) {
-       p.Spec().agentFileName = v;
-       return Status();
-     }},
-    {"--token", "PLAIN", "the product's token, stored scrambled", [](BuildParser& p, const std::string& v) {
-       p.Spec().token = v;
-       return Status();
-     }},
-    {"--silent", nullptr, "the setup runs hidden, as with /hide", [](BuildParser& p, const std::string&) {
-       p.Spec().silentSetup = true;
-       return Status();
-     }},
+     SetText<&BuildSpec::agentFileName>},
+    {"--token", "PLAIN", "the product's token, stored scrambled", SetText<&BuildSpec::token>},
+    {"--silent", nullptr, "the setup runs hidden, as with /hide", SetFlag<&BuildSpec::silentSetup>},
     {"--creates-agent", nullptr, "the setup writes the update agent (named by --agent)",
-     [](BuildParser& p, const std::string&) {
-       p.Spec().createsAgent = true;
-       return Status();
-     }},
+     SetFlag<&BuildSpec::createsAgent>},
     {"--update-agent", nullptr, "the file is an update agent itself (it holds no blocks)",
-     [](BuildParser& p, const std::string&) {
-       p.Spec().updateAgent = true;
-       return Status();
-     }},
-    {"--trace", nullptr, "an update agent writes its trace log", [](BuildParser& p, const std::string&) {
-       p.Spec().trace = true;
-       return Status();
-     }},
+     SetFlag<&BuildSpec::updateAgent>},
+    {"--trace", nullptr, "an update agent writes its trace log", SetFlag<&BuildSpec::trace>},
     {nullptr, nullptr, "Internet package (the real package carries the same --web-token):", nullptr},
     {"--web-front", nullptr, "this package downloads the real one and runs it", [](BuildParser& p, const std::string&) {
        p.Spec().webFront = p.Spec().webFields = true;
        return Status();
      }},
-    {"--web-url", "URL", "the folder holding the real package", [](BuildParser& p, const std::string& v) {
-       p.Spec().webFields = true;
-       p.Spec().webUrl = v;
-       return Status();
-     }},
-    {"--web-package", "NAME", "the real package's file name", [](BuildParser& p, const std::string& v) {
-       p.Spec().webFields = true;
-       p.Spec().webPackageName = v;
-       return Status();
-     }},
+    {"--web-url", "URL", "the folder holding the real package", SetWebText<&BuildSpec::webUrl>},
+    {"--web-package", "NAME", "the real package's file name", SetWebText<&BuildSpec::webPackageName>},
     {"--web-token", "PLAIN", "the token that front and real package share, stored scrambled",
-     [](BuildParser& p, const std::string& v) {
-       p.Spec().webFields = true;
-       p.Spec().webToken = v;
-       return Status();
-     }},
+     SetWebText<&BuildSpec::webToken>},
     {"--web-size", "BYTES", "the real package's size", [](BuildParser& p, const std::string& v) {
        uint64_t n = 0;
        Status s = p.Count(v, 0, uint64_t(INT64_MAX), n);
@@ -367,29 +340,17 @@ const BuildOption kBuildOptions[] = {
        p.Spec().webFields = p.Spec().webNoLocalCopy = true;
        return Status();
      }},
-    {"--confirm-download", nullptr, "ask before downloading", [](BuildParser& p, const std::string&) {
-       p.Spec().confirmDownload = true;
-       return Status();
-     }},
+    {"--confirm-download", nullptr, "ask before downloading", SetFlag<&BuildSpec::confirmDownload>},
     {nullptr, nullptr, "Volumes:", nullptr},
     {"--volume-size", "BYTES",
      "cut volumes of at most BYTES (4k to 1024G; k, M, G suffixes): PACKAGE, PACKAGE.002, PACKAGE.003, ...; "
      "files are split",
      SetVolumeSize},
     {"--cd-spanning", nullptr, "PACKAGE is a launcher; the volumes are PACKAGE.001, PACKAGE.002, ...",
-     [](BuildParser& p, const std::string&) {
-       p.Spec().cdSpanning = true;
-       return Status();
-     }},
+     SetFlag<&BuildSpec::cdSpanning>},
     {nullptr, nullptr, "Options:", nullptr},
-    {"--inform-temp", nullptr, "always tell the user about the temp drive", [](BuildParser& p, const std::string&) {
-       p.Spec().informTempExtraction = true;
-       return Status();
-     }},
-    {"--activity-bar", nullptr, "show the activity bar", [](BuildParser& p, const std::string&) {
-       p.Spec().activityBar = true;
-       return Status();
-     }},
+    {"--inform-temp", nullptr, "always tell the user about the temp drive", SetFlag<&BuildSpec::informTempExtraction>},
+    {"--activity-bar", nullptr, "show the activity bar", SetFlag<&BuildSpec::activityBar>},
     {"--checksum", "on|off", "the checksum test (default on; off stores 0x4D2)",
      [](BuildParser& p, const std::string& v) {
        if (v != "on" && v != "off") return p.Wrong("on or off");
@@ -437,15 +398,8 @@ const BuildOption kBuildOptions[] = {
        p.Spec().headerCount = int(n);
        return s;
      }},
-    {"--raw-token", "LETTERS", "the update token stored exactly as given", [](BuildParser& p, const std::string& v) {
-       p.Spec().rawToken = v;
-       return Status();
-     }},
-    {"--raw-web-token", "LETTERS", "the web token stored exactly as given", [](BuildParser& p, const std::string& v) {
-       p.Spec().webFields = true;
-       p.Spec().rawWebToken = v;
-       return Status();
-     }},
+    {"--raw-token", "LETTERS", "the update token stored exactly as given", SetText<&BuildSpec::rawToken>},
+    {"--raw-web-token", "LETTERS", "the web token stored exactly as given", SetWebText<&BuildSpec::rawWebToken>},
     {"--language-table", "TEXT", "the language table as given (\\xNN escapes)", [](BuildParser& p, const std::string& v) {
        p.Spec().rawLanguageTable = Unescape(v);
        return Status();
@@ -453,14 +407,8 @@ const BuildOption kBuildOptions[] = {
     {"--allow-unsafe-names", nullptr,
      "store names as given, also those the stub refuses or misreads (folders, \"..\", devices, short aliases, "
      "\"*\" after the engine, a name twice, bytes outside the code page)",
-     [](BuildParser& p, const std::string&) {
-       p.Spec().allowUnsafeNames = true;
-       return Status();
-     }},
-    {"--any-stub", nullptr, "take any file as the program image", [](BuildParser& p, const std::string&) {
-       p.Spec().allowAnyStub = true;
-       return Status();
-     }},
+     SetFlag<&BuildSpec::allowUnsafeNames>},
+    {"--any-stub", nullptr, "take any file as the program image", SetFlag<&BuildSpec::allowAnyStub>},
 };
 
 const BuildOption* FindBuildOption(const std::string& name) {
