@@ -524,8 +524,9 @@ bool PackageWriter::WriteLauncher() {
 bool PackageWriter::CheckInputs(std::vector<uint64_t>& sizes, std::vector<uint32_t>& times) {
   for (const InputSpec& input : spec_.files) {
     InputFile probe;
+    const std::string unreadable = UnreadableReason(input.path);
+    if (!unreadable.empty()) return Fail("cannot read " + input.path + ": " + unreadable);
     if (!probe.Open(input.path)) return Fail("cannot read " + input.path + ": " + LastSystemError());
-    if (!IsRegularFile(input.path)) return Fail("cannot read " + input.path + ": it is no plain file");
     sizes.push_back(probe.Size());
     times.push_back(input.dosTime ? *input.dosTime : FileDosTime(input.path));
   }

@@ -155,6 +155,8 @@ std::vector<std::string> VolumePaths(const std::string& path, std::string& missi
 }  // namespace
 
 Status DescribePackage(const std::string& path, std::string& out) {
+  if (const std::string unreadable = UnreadableReason(path); !unreadable.empty())
+    return Status::Io("cannot read " + path + ": " + unreadable);
   std::string missing;
   const std::vector<std::string> paths = VolumePaths(path, missing);
   for (size_t v = 0; v < paths.size(); ++v) {
@@ -232,11 +234,8 @@ Status VerifyPackage(const std::string& path, std::string& report) {
     report += "FAIL " + text + "\n";
     ok = false;
   };
-  {
-    InputFile first;
-    if (!first.Open(path)) return Status::Io("cannot read " + path + ": " + LastSystemError());
-    if (!IsRegularFile(path)) return Status::Io("cannot read " + path + ": it is no plain file");
-  }
+  if (const std::string unreadable = UnreadableReason(path); !unreadable.empty())
+    return Status::Io("cannot read " + path + ": " + unreadable);
   std::string missing;
   const std::vector<std::string> paths = VolumePaths(path, missing);
   int files = 0;

@@ -164,6 +164,12 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::string UnreadableReason(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return LastSystemError();
+  return S_ISREG(info.st_mode) ? "" : "it is no plain file";
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -71,6 +71,10 @@ class OutputFile {
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 bool IsRegularFile(const std::string& path);
+// Why `path` cannot be read as a plain file (the system's text, or "it is no
+// plain file" for a folder, a device or a pipe); empty when it can. Asks
+// without opening, which would wait on a pipe.
+std::string UnreadableReason(const std::string& path);
 bool IsDirectory(const std::string& path);
 // The file's last-write time as a DOS date-time in local time (0 when unknown
 // or outside 1980-2107).

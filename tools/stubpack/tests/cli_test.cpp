@@ -1,6 +1,7 @@
 // The command line: what each option sets, what is refused, and the exit
 // codes and messages of the tool itself.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +179,7 @@ class ToolBench : public ::testing::Test {
     WriteWholeFile(dir_ + "/prod/a.txt", "ay");
     WriteWholeFile(dir_ + "/secret.txt", "outside");
     WriteWholeFile(dir_ + "/lang.ini", "[ENGLISH]\ns0=Hi\n");
+    mkfifo((dir_ + "/pipe").c_str(), 0600);  // opening it would wait for a writer
   }
   void TearDown() override { fs::remove_all(dir_); }
   // Replaces every "@" in `text` with the folder.
@@ -249,6 +251,9 @@ TEST_F(ToolBench, EveryExitCodeHasItsCases) {
       {build + At(" --web-size-of @/none.exe"), kExitIo, "cannot read @/none.exe"},
       {Base() + At(" --out @/no/such/folder/x.exe"), kExitIo, "cannot create"},
       {At("scramble @/none.txt @/out.txt"), kExitIo, "cannot read"},
+      {build + At(" --file @/pipe"), kExitIo, "cannot read @/pipe: it is no plain file"},
+      {At("info @/pipe"), kExitIo, "it is no plain file"},
+      {At("verify @/prod"), kExitIo, "it is no plain file"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Tool(c.args);
