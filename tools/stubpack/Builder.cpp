@@ -9,14 +9,13 @@
 
 #include "Seeded.h"
 #include "StdFile.h"
-#include "package/PackageFormat.h"
-#include "package/PackageReader.h"
 #include "package/CodePage.h"
 #include "package/NameRule.h"
+#include "package/PackageFormat.h"
+#include "package/PackageReader.h"
 #include "package/Token.h"
 #include "package/UnPack.h"
 #include "ui/SUB.h"
-#include "util/Text.h"
 
 namespace stubpack {
 
