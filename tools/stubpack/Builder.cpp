@@ -15,7 +15,7 @@
 #include "package/PackageReader.h"
 #include "package/Token.h"
 #include "package/UnPack.h"
-#include "ui/SUB.h"
+#include "util/SUB.h"
 
 namespace stubpack {
 
