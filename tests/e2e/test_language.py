@@ -25,7 +25,7 @@ def error_box_of(product, build_package, boxes, table, locale):
     assert boxes.wait()
     caption, text = boxes.text()
     boxes.answer('OK')
-    assert process.wait(60) == 0
+    assert process.wait(60) == 1  # a damaged package: the setup failed (util/ExitCodes.h)
     return caption, text
 
 
