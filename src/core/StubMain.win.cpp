@@ -10,6 +10,7 @@
 #include "core/Switches.h"
 #include "core/Trace.h"
 #include "core/TransientCopy.h"
+#include "net/InetHTTP.h"
 #include "env/ShellFolders.h"
 #include "package/StubSetup.h"
 #include "ui/SUB.h"
@@ -54,6 +55,7 @@ void RunMainWindow(const std::string& className) {
   setup.setupTick = StartSetup;
   setup.agentTick = CountingAgentTick;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
+  setup.freeInternetLibrary = FreeInternetLibrary;
   WinMain(setup);
 }
 
