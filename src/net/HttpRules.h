@@ -69,6 +69,26 @@ bool IsHtmlErrorPageText(const std::string& text);
 // box); with `iisHint` and "IIS" in `content` the hint about MIME types is added.
 std::string NotFoundMessage(const std::string& address, const std::string& content, bool iisHint);
 
+// --- reading ------------------------------------------------------------------------
+// The size of the next read. A read returns only once its whole buffer is
+// filled (or the body ends), so the piece doubles while reads come back
+// quickly and halves when one kept the window waiting; a fast line is read in
+// large pieces, a slow one still lets the window run several times a second.
+class PieceSizer {
+ public:
+  static constexpr uint32_t kSmallest = 1024;
+  static constexpr uint32_t kLargest = 64 * 1024;
+  static constexpr int64_t kQuickMs = 10;
+  static constexpr int64_t kSlowMs = 50;
+
+  uint32_t Size() const { return size_; }
+  // A read of Size() bytes took `elapsedMs`.
+  void Took(int64_t elapsedMs);
+
+ private:
+  uint32_t size_ = 8 * 1024;
+};
+
 // --- pacing -------------------------------------------------------------------------
 // Moves the progress bar by the share of bytes received, at most once every
 // `intervalMs`, in `kSteps` steps over the whole transfer. Without a known

@@ -21,7 +21,7 @@ class TProgBar {
   TProgBar(const TProgBar&) = delete;
   TProgBar& operator=(const TProgBar&) = delete;
 
-  // Each event dispatches the thread's waiting window messages before and
+  // Each event dispatches the thread's waiting window messages (without sleeping) before and
   // after it reaches the handler, so the window repaints while data arrives;
   // without a handler only the messages are dispatched.
   // A reset to 0..maximum at `position` with a step of 1.

@@ -17,10 +17,12 @@ void TProgBar::Start(int32_t position, int32_t maximum) { Send(0, maximum, posit
 void TProgBar::Step() { Send(1, 0, 0, 0); }
 void TProgBar::Finish() { Send(0, 0, 0, 1); }
 
+// Dispatches without sleeping: a transfer steps the bar between pieces, and
+// even a millisecond's pause per event would cap a fast line.
 void TProgBar::Send(int32_t kind, int32_t maximum, int32_t position, int32_t step) {
-  WaitWithMessages(0, 0);
+  PumpMessages(0);
   if (handler_) handler_(kind, 0, maximum, position, step, nullptr);
-  WaitWithMessages(0, 0);
+  PumpMessages(0);
 }
 
 void EnsureProgressNotifier() {

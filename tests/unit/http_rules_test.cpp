@@ -135,3 +135,16 @@ TEST(ProgressPacer, StepsByShareAtMostEveryInterval) {
   EXPECT_EQ(unsized.StepsDue(2, 50), 1);
   EXPECT_EQ(unsized.StepsToEnd(), 0);
 }
+
+TEST(PieceSizer, GrowsOnAFastLineAndShrinksOnASlowOne) {
+  PieceSizer sizer;
+  EXPECT_EQ(sizer.Size(), 8u * 1024);
+  for (int i = 0; i < 10; ++i) sizer.Took(1);
+  EXPECT_EQ(sizer.Size(), PieceSizer::kLargest);  // and no further
+  sizer.Took(30);                                 // neither quick nor slow
+  EXPECT_EQ(sizer.Size(), PieceSizer::kLargest);
+  sizer.Took(200);
+  EXPECT_EQ(sizer.Size(), PieceSizer::kLargest / 2);
+  for (int i = 0; i < 20; ++i) sizer.Took(200);
+  EXPECT_EQ(sizer.Size(), PieceSizer::kSmallest);  // and no smaller
+}
