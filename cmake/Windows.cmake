@@ -50,7 +50,7 @@ target_compile_definitions(platform_tests PRIVATE
 add_dependencies(platform_tests stub)
 # The tests find stub.exe and the tools beside themselves.
 set_target_properties(stub platform_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-target_link_libraries(platform_tests PRIVATE crypt32)
+target_link_libraries(platform_tests PRIVATE crypt32 wininet)
 # The loopback test server (plain http, https from a test authority, https
 # from an untrusted one) runs for the whole test run as a fixture; the tests
 # read its ports and the authority's certificate from the folder named by

@@ -4,6 +4,7 @@
 // it leaves, the size query, the abort from the window and the progress bar.
 #include <windows.h>
 #include <wincrypt.h>
+#include <wininet.h>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,7 @@ TEST_F(HttpClient, WholeBodiesArriveInTheirFiles) {
       {Http("/file/100000/a.bin"), "", "", 100000},
       {Http("/file/50/small.bin"), "", "", 50},
       {Http("/redirect/5000/r.bin"), "", "", 5000},
+      {Http("/slowstart/6000/slow.bin?delay=1"), "", "", 6000},
       // Without a scheme the address is read as http.
       {"127.0.0.1:" + std::to_string(Server().http) + "/file/7000/noscheme.bin", "", "", 7000},
       {Http("/auth/3000/auth.bin"), "user", "secret", 3000},
@@ -210,10 +212,18 @@ TEST_F(HttpClient, SizeQueryAsksTheServer) {
       {"gopher://127.0.0.1/a.bin", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(HTTP_GetFileSize(c.address), c.want) << c.address;
-  // Asked of the server each time, even right after a download of the same address.
-  std::string error, content;
+  // Asked of the server each time, even when a plain fetch that allows the
+  // cache has just stored the resource. (The server refuses HEAD: the size
+  // comes from a GET whose body is not read.)
   const std::string address = Http("/file/300/cached.bin");
-  HTTP_DownloadFile(nullptr, address, "", error, nullptr, content);
+  HINTERNET session = InternetOpenA("cache primer", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  HINTERNET primed = InternetOpenUrlA(session, address.c_str(), nullptr, 0, 0, 0);
+  char body[512];
+  DWORD got = 0;
+  while (primed && InternetReadFile(primed, body, sizeof body, &got) && got > 0) {
+  }
+  InternetCloseHandle(primed);
+  InternetCloseHandle(session);
   const std::string log = Server().folder + "\\requests.log";
   const std::string before = test::ReadWhole(log);
   EXPECT_EQ(HTTP_GetFileSize(address), 300);
