@@ -215,7 +215,7 @@ TEST_F(HttpClient, SizeQueryAsksTheServer) {
   // Asked of the server each time, even when a plain fetch that allows the
   // cache has just stored the resource. (The server refuses HEAD: the size
   // comes from a GET whose body is not read.)
-  const std::string address = Http("/file/300/cached.bin");
+  const std::string address = Http("/file/300/cached.bin?cache=1");
   HINTERNET session = InternetOpenA("cache primer", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
   HINTERNET primed = InternetOpenUrlA(session, address.c_str(), nullptr, 0, 0, 0);
   char body[512];
@@ -228,7 +228,7 @@ TEST_F(HttpClient, SizeQueryAsksTheServer) {
   const std::string before = test::ReadWhole(log);
   EXPECT_EQ(HTTP_GetFileSize(address), 300);
   const std::string added = test::ReadWhole(log).substr(before.size());
-  EXPECT_NE(added.find("GET /file/300/cached.bin HTTP_Connect_2"), std::string::npos) << added;
+  EXPECT_NE(added.find("GET /file/300/cached.bin?cache=1 HTTP_Connect_2"), std::string::npos) << added;
 }
 
 TEST_F(HttpClient, DownloadsIdentifyThemselves) {

@@ -5,7 +5,8 @@ The path chooses the behaviour: /BEHAVIOUR/SIZE/NAME[?options]. SIZE is the
 body's length in bytes; byte i of every body is i % 251 (body_bytes), so a
 client can check what it got. NAME is free (it becomes the file name).
 
-  file        SIZE bytes with Content-Length (and Last-Modified)
+  file        SIZE bytes with Content-Length (and Last-Modified); ?cache=1
+              marks it fresh for an hour, so a cache may answer for it
   nolength    SIZE bytes, no Content-Length, the connection closes at the end
   chunked     SIZE bytes chunked (64 KiB chunks), ended by the last chunk
   chunkcut    chunked, the connection closes after SIZE bytes without the last
@@ -146,7 +147,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 
     # -- behaviours -------------------------------------------------------------
     def _file(self, size, name, options):
-        self._headers(length=size)
+        fresh = [('Cache-Control', 'max-age=3600'), ('Expires', formatdate(time.time() + 3600, usegmt=True))]
+        self._headers(length=size, extra=fresh if 'cache' in options else ())
         self._send_body(size)
 
     def _zero(self, size, name, options):
