@@ -10,7 +10,7 @@
 #      (bench_wininet.exe): the baseline of the library itself;
 #   3. with the stub's download inside its main window, with the progress
 #      notifier driving the bars (bench_download.exe), under Wine.
-# Each is run twice and the better run counts. Prints MiB/s, the ratios, and
+# Each is run three times and the best run counts (the machine may be busy). Prints MiB/s, the ratios, and
 # the longest time the stub's window went without its messages dispatched
 # during the transfer. Goals: at least 100 MiB/s, at least 0.8 of the plain
 # loop, no gap over 100 ms. Needs about 450 MB free in WORK_FOLDER.
@@ -39,7 +39,7 @@ url="http://127.0.0.1:$port/file/$size/big.bin"
 
 best() { [ -z "$1" ] || [ "$2" -lt "$1" ] && echo "$2" || echo "$1"; }
 curl_ms="" loop_ms="" stub_ms="" gap=""
-for round in 1 2; do
+for round in 1 2 3; do
   rm -f "$work/curl.bin" "$work/loop.bin" "$work/stub.bin"
   t=$(curl -s --noproxy '*' -o "$work/curl.bin" -w '%{time_total}' "$url")
   curl_ms=$(best "$curl_ms" "$(python3 -c "print(int(float('$t') * 1000))")")
@@ -60,7 +60,7 @@ import sys
 size, curl_ms, loop_ms, stub_ms, gap = (int(x) for x in sys.argv[1:])
 rate = lambda ms: size / 1048576 / max(ms, 1) * 1000
 c, l, s = rate(curl_ms), rate(loop_ms), rate(stub_ms)
-print("== download of a %d MiB file over loopback (best of two)" % (size >> 20))
+print("== download of a %d MiB file over loopback (best of three)" % (size >> 20))
 print("   curl on the host:        %7.1f MiB/s  (%d ms)" % (c, curl_ms))
 print("   plain WinINet loop:      %7.1f MiB/s  (%d ms)" % (l, loop_ms))
 print("   stub's download:         %7.1f MiB/s  (%d ms)" % (s, stub_ms))

@@ -4,8 +4,8 @@
 //   bench_download URL FILE   prints download_ms=, bytes=, max_gap_ms=, error=
 //
 // A second thread posts a message to the window, waits until it has been
-// handled and posts the next; the longest wait is the longest time the
-// window went without its messages being dispatched.
+// handled and, 5 ms later, posts the next; the longest wait is the longest
+// time the window went without its messages being dispatched.
 #include <windows.h>
 
 #include <atomic>
@@ -46,7 +46,9 @@ DWORD WINAPI Prober(void*) {
     PostMessageA(g_window, kProbe, 0, 0);
     while (g_running && g_handledAt == 0) Sleep(1);
     if (g_handledAt != 0 && g_handledAt - posted > g_longestGap) g_longestGap = g_handledAt - posted;
-    Sleep(1);
+    // A probe every few milliseconds: enough to see a gap of 100 ms, too few
+    // to take the processor from the transfer.
+    Sleep(5);
   }
   return 0;
 }
@@ -58,6 +60,8 @@ void BenchTick(HWND window) {
   // Shown first, as a setup does: the first showing is not part of the transfer.
   ShowWindow(window, SW_SHOW);
   WaitWithMessages(0, 300);
+  // The baseline's loader maps WinINet before it starts its clock; so here.
+  LoadLibraryA("WinINet.dll");
   SetDownloadAbort(false);
   EnsureProgressNotifier();
   g_running = true;

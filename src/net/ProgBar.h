@@ -28,6 +28,9 @@ class TProgBar {
   void Start(int32_t position, int32_t maximum);
   // One step.
   void Step();
+  // `steps` steps as one event: the messages are dispatched once before and
+  // once after, so the bars are painted once however far they move.
+  void StepBy(int32_t steps);
   // A reset to an empty range.
   void Finish();
 
