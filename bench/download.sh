@@ -38,21 +38,34 @@ read -r port _ < "$state/ports"
 url="http://127.0.0.1:$port/file/$size/big.bin"
 
 best() { [ -z "$1" ] || [ "$2" -lt "$1" ] && echo "$2" || echo "$1"; }
-curl_ms="" loop_ms="" stub_ms="" gap=""
-for round in 1 2 3; do
-  rm -f "$work/curl.bin" "$work/loop.bin" "$work/stub.bin"
-  t=$(curl -s --noproxy '*' -o "$work/curl.bin" -w '%{time_total}' "$url")
+# Each run starts with the disk quiet: the earlier runs' files are written out
+# and gone, so no run pays for another's write-back.
+quiet_disk() { rm -f "$work/loop.bin" "$@"; sync; }
+run_curl() {
+  quiet_disk "$work/curl.bin"
+  local t; t=$(curl -s --noproxy '*' -o "$work/curl.bin" -w '%{time_total}' "$url")
   curl_ms=$(best "$curl_ms" "$(python3 -c "print(int(float('$t') * 1000))")")
-  out=$(wine "$bin/bench_wininet.exe" "$url" "$(win "$work/loop.bin")" </dev/null 2>&1)
+}
+run_loop() {
+  quiet_disk
+  local out; out=$(wine "$bin/bench_wininet.exe" "$url" "$(win "$work/loop.bin")" </dev/null 2>&1)
   loop_ms=$(best "$loop_ms" "$(field download_ms "$out")")
-  out=$(wine "$bin/bench_download.exe" "$url" "$(win "$work/stub.bin")" </dev/null 2>&1)
+}
+run_stub() {
+  quiet_disk "$work/stub.bin"
+  local out ms error; out=$(wine "$bin/bench_download.exe" "$url" "$(win "$work/stub.bin")" </dev/null 2>&1)
   error=$(field error "$out")
   [ -z "$error" ] || { echo "the stub's download failed: $error"; exit 1; }
   [ "$(field bytes "$out")" = "$size" ] || { echo "the stub's download is not whole"; exit 1; }
   ms=$(field download_ms "$out")
   if [ -z "$stub_ms" ] || [ "$ms" -lt "$stub_ms" ]; then stub_ms=$ms; gap=$(field max_gap_ms "$out"); fi
-done
+}
+curl_ms="" loop_ms="" stub_ms="" gap=""
+# The order changes from round to round, so none always runs first or last.
+run_curl; run_loop; run_stub
 cmp -s "$work/curl.bin" "$work/stub.bin" || { echo "the stub's file differs from curl's"; exit 1; }
+run_stub; run_loop; run_curl
+run_loop; run_curl; run_stub
 rm -f "$work/curl.bin" "$work/loop.bin" "$work/stub.bin"
 
 python3 - "$size" "$curl_ms" "$loop_ms" "$stub_ms" "$gap" <<'PY'
