@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <string>
 
-#include "core/MainWindow.h"
+#include "app/MainWindow.win.h"
 #include "net/DownloadAbort.h"
-#include "net/InetHTTP.h"
-#include "net/ProgBar.h"
-#include "util/Clock.h"
-#include "util/Files.h"
+#include "net/InetHTTP.win.h"
+#include "net/ProgBar.win.h"
+#include "util/Clock.win.h"
+#include "util/Files.win.h"
 
 using namespace stub;
 
@@ -63,7 +63,7 @@ void BenchTick(HWND window) {
   // The baseline's loader maps WinINet before it starts its clock; so here.
   LoadLibraryA("WinINet.dll");
   SetDownloadAbort(false);
-  EnsureProgressNotifier();
+  EnsureProgressNotifier(ProgressCallback);
   g_running = true;
   HANDLE prober = CreateThread(nullptr, 0, Prober, nullptr, 0, nullptr);
   std::string error, content;
@@ -90,6 +90,6 @@ int main(int argc, char** argv) {
   setup.className = "StubDownloadBench";
   setup.caption = "Download benchmark";
   setup.setupTick = BenchTick;
-  stub::WinMain(setup);
+  RunMainWindow(setup);
   return 0;
 }

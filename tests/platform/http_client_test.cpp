@@ -13,10 +13,10 @@
 #include <sstream>
 #include <vector>
 
-#include "net/InetHTTP.h"
+#include "net/InetHTTP.win.h"
 #include "net/WinInet.win.h"
 #include "platform_support.h"
-#include "util/Files.h"
+#include "util/Files.win.h"
 #include "window_driver.h"
 
 using namespace stub;
