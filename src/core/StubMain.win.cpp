@@ -54,6 +54,8 @@ void RunMainWindow(const std::string& className) {
   setup.setupTick = StartSetup;
   setup.agentTick = CountingAgentTick;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
+  // A CD copy keeps its second: the launcher it replaces must be gone from the disk.
+  if (!IsUpdateAgent() && SetupShowsNoWindow() && !IsCdSpanCopy(SwitchInt("/SpanCdLvl=", 1))) setup.firstTickMs = 0;
   WinMain(setup);
 }
 

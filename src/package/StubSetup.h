@@ -26,8 +26,13 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
 // left by an earlier run is emptied, while one that a setup running now owns is
 // left alone and a free variant ("SETUP_n_2", ...) is taken instead.
 std::string SetupTempFolder();
-// Removes the setup temp folder with its contents, when it was made.
+// Removes the setup temp folder with its contents, when it was made, trying
+// again for a moment while an engine that has just ended still holds files.
 void RemoveSetupTempFolder();
+
+// "/hide" was given or the package is silent: the setup runs without a
+// window, and skips the pauses that let a person see it.
+bool SetupShowsNoWindow();
 
 // The package needs less than the free space of the folder's drive, and the folder exists.
 bool TempSpaceSufficient(const std::string& folder, const std::string& packagePath);

@@ -13,6 +13,7 @@
 #include "update/Settings.h"
 #include "util/Clock.h"
 #include "util/Files.h"
+#include "util/Process.h"
 #include "util/Registry.h"
 #include "util/Text.h"
 
@@ -27,7 +28,18 @@ std::string g_setupTempFolder;     // made on first use
 std::string g_alternativeBase;     // empty, or e.g. "D:\TEMP"
 std::string g_alternativeFolder;   // made on first use
 
-void Wait(uint32_t milliseconds) { WaitWithMessages(0, milliseconds); }
+// How long the removal of a temp folder tries again while the files of an
+// engine that has just ended are still held.
+constexpr uint32_t kHeldFilesLimitMs = 2000;
+
+// The pauses that let a person see the window (before and after unpacking,
+// after the engine started, before the setup ends). Nobody looks at a setup
+// that shows no window, so it goes straight on.
+void PauseForViewer(bool windowShown, const char* moment) {
+  if (!windowShown) return;
+  DebugOut() << GetCurrentProcessId() << " ==== pause 1000 ms: " << moment << EndLine;
+  WaitWithMessages(0, 1000);
+}
 
 // Removes a folder of that name, then makes it with its parents.
 void MakeFreshFolder(const std::string& folder) {
@@ -87,13 +99,6 @@ HANDLE StartProgram(const std::string& commandLine, bool shown) {
   return process.hProcess;
 }
 
-// Waits for a process to end, looking every 500 ms with messages flowing. The
-// handle's signal is what counts: an engine may legitimately end with the
-// code the system reports for a running process (259).
-void WaitForProcess(HANDLE process) {
-  while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) Wait(500);
-}
-
 void DeleteShortcutIf(bool wanted, const std::string& path) {
   if (wanted && !path.empty() && FileExists(path)) DeleteFileA(path.c_str());
 }
@@ -111,16 +116,17 @@ bool RunEngine(const EngineLaunch& launch, bool foreground) {
 
   HANDLE engine = StartProgram(commandLine, foreground);
   ShowWindow(MainWindowHandle(), SW_HIDE);
-  Wait(1000);
+  PauseForViewer(foreground, "engine started");
   if (engine) {
-    WaitForProcess(engine);
+    // The handle's signal is what counts: an engine may legitimately end with
+    // the code the system reports for a running process (259).
+    WaitForObjectWithMessages(engine, INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(engine, &code)) SetProcessExitCode(code);
     CloseHandle(engine);
   }
-  const std::string dialogClass = EngineDialogClass(launch.threadTag);
-  while (FindWindowA(dialogClass.c_str(), nullptr)) PumpMessages(100);
-  Wait(1000);
+  WaitWhileWindowExists(EngineDialogClass(launch.threadTag), "");
+  PauseForViewer(foreground, "engine ended");
 
   ATOM atom = GlobalFindAtomA(atomName.c_str());
   const bool completed = atom == 0;
@@ -153,8 +159,14 @@ std::string SetupTempFolder() {
 }
 
 void RemoveSetupTempFolder() {
-  if (!g_setupTempFolder.empty()) DeleteTree(g_setupTempFolder, false);
+  if (g_setupTempFolder.empty() || !DirectoryExists(g_setupTempFolder)) return;
+  const int64_t started = MillisecondClock();
+  DeleteTreeWithin(g_setupTempFolder, false, kHeldFilesLimitMs);
+  DebugOut() << GetCurrentProcessId() << " ==== RemoveTempTime: " << (MillisecondClock() - started) << " MS"
+             << EndLine;
 }
+
+bool SetupShowsNoWindow() { return SwitchPresent("/hide") || OwnPackage().SilentSetup(); }
 
 bool TempSpaceSufficient(const std::string& folder, const std::string& packagePath) {
   TGFileInfo info(packagePath);
@@ -225,8 +237,9 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
     request.prompt.buttons = info.LangString("BtnText", kDefaultButtons);
     request.prompt.charset = info.Charset();
     request.forcePrompt = ForcePromptSetting();
+    request.windowShown = foreground;
     if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
-    Wait(1000);
+    PauseForViewer(foreground, "before unpacking");
 
     WindowExtractUi ui;
     ExtractOutcome outcome;
@@ -238,7 +251,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
       DebugOut() << GetCurrentProcessId() << " ==== EZLibError: " << error.what() << EndLine;
       ShowDamagedPackage(info, packagePath, error.what());
     }
-    Wait(1000);
+    PauseForViewer(foreground, "after unpacking");
 
     if (inflated && !outcome.engineEntry.empty() && outcome.checksumOk) {
       EngineLaunch launch;
@@ -255,7 +268,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
                info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtons), info.Charset());
     }
   }
-  if (!g_alternativeFolder.empty()) DeleteTree(g_alternativeFolder, false);
+  if (!g_alternativeFolder.empty()) DeleteTreeWithin(g_alternativeFolder, false, kHeldFilesLimitMs);
   return result;
 }
 
@@ -274,8 +287,7 @@ void StartSetup(HWND window) {
   } else {
     std::string packagePath = SwitchText("/SpanDiskFName1=");
     if (packagePath.empty() || packagePath == "TRUE") packagePath = GetExePath();
-    const bool hidden = SwitchPresent("/hide") || own.SilentSetup();
-    RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !hidden);
+    RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !SetupShowsNoWindow());
   }
   RemoveSetupTempFolder();
   PostQuitMessage(0);

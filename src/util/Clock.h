@@ -36,3 +36,18 @@ std::string FormatDateTime(const std::string& pattern, const DateTime& when);
 std::string RandomNumberText(int64_t low, int64_t high);
 
 }  // namespace stub
+
+#ifdef _WIN32
+#include <windows.h>
+
+namespace stub {
+
+// Waits until `object` is signalled or `timeoutMs` have passed (INFINITE: no
+// limit), dispatching the thread's messages as they arrive: the wait ends the
+// moment the object is signalled, with no polling step. True when it was
+// signalled. A quit message that arrives meanwhile is held back and posted
+// again when the wait ends, for the message loop that waits for it.
+bool WaitForObjectWithMessages(HANDLE object, uint32_t timeoutMs);
+
+}  // namespace stub
+#endif

@@ -137,5 +137,10 @@ bool DeleteFiles(const std::string& mask, bool clearAttributes);
 // other reparse points) inside it are unlinked, never entered, so nothing
 // outside the tree is touched. True when the folder existed and is gone.
 bool DeleteTree(const std::string& folder, bool clearAttributes);
+// DeleteTree, tried again every 50 ms for up to `limitMs` while the folder
+// stays: a program that has just ended may hold its files for a moment
+// longer. Messages are dispatched between the tries. True when the folder is
+// gone (or was never there).
+bool DeleteTreeWithin(const std::string& folder, bool clearAttributes, uint32_t limitMs);
 
 }  // namespace stub

@@ -79,3 +79,74 @@ TEST(Waiting, AQuitMessageSurvivesAWait) {
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 5u);
 }
+
+namespace {
+
+// Posts one counted message to `window`, then signals `done`, from another thread.
+struct PostThenSignal {
+  HWND window;
+  HANDLE done;
+  DWORD delayMs;
+};
+DWORD WINAPI PostThenSignalThread(void* argument) {
+  const PostThenSignal* work = static_cast<const PostThenSignal*>(argument);
+  Sleep(work->delayMs);
+  PostMessageA(work->window, WM_APP + 1, 0, 0);
+  Sleep(work->delayMs);
+  SetEvent(work->done);
+  return 0;
+}
+
+}  // namespace
+
+TEST(WaitingForAnObject, EndsWhenSignalledAndDispatchesMeanwhile) {
+  HWND window = test::MessageOnlyWindow("StubObjectWaitTest", CountingProc);
+  ASSERT_NE(window, nullptr);
+  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  PostThenSignal work = {window, done, 50};
+  g_dispatched = 0;
+  PostMessageA(window, WM_APP + 1, 0, 0);  // waiting already
+  HANDLE thread = CreateThread(nullptr, 0, PostThenSignalThread, &work, 0, nullptr);
+  EXPECT_TRUE(WaitForObjectWithMessages(done, INFINITE));
+  EXPECT_EQ(g_dispatched, 2);
+  // The thread's own handle is signalled when it ends.
+  EXPECT_TRUE(WaitForObjectWithMessages(thread, INFINITE));
+  // Signalled before the wait: it ends at once, after one look at the queue.
+  PostMessageA(window, WM_APP + 1, 0, 0);
+  EXPECT_TRUE(WaitForObjectWithMessages(done, 0));
+  EXPECT_EQ(g_dispatched, 3);
+  CloseHandle(thread);
+  CloseHandle(done);
+  DestroyWindow(window);
+}
+
+TEST(WaitingForAnObject, GivesUpAfterTheTimeOut) {
+  HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  const int64_t start = MillisecondClock();
+  EXPECT_FALSE(WaitForObjectWithMessages(never, 100));
+  EXPECT_GE(MillisecondClock() - start, 95);
+  EXPECT_FALSE(WaitForObjectWithMessages(never, 0));
+  CloseHandle(never);
+  EXPECT_FALSE(WaitForObjectWithMessages(nullptr, INFINITE)) << "an unusable handle must not wait forever";
+}
+
+// A quit posted before the wait does not end it: the wait keeps dispatching,
+// and the quit is there for the loop after.
+TEST(WaitingForAnObject, AQuitMessageIsHeldForTheLoop) {
+  HWND window = test::MessageOnlyWindow("StubObjectWaitQuitTest", CountingProc);
+  ASSERT_NE(window, nullptr);
+  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  PostThenSignal work = {window, done, 50};
+  g_dispatched = 0;
+  PostQuitMessage(9);
+  HANDLE thread = CreateThread(nullptr, 0, PostThenSignalThread, &work, 0, nullptr);
+  EXPECT_TRUE(WaitForObjectWithMessages(done, INFINITE));
+  EXPECT_EQ(g_dispatched, 1) << "messages after the quit are still dispatched";
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 9u);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  CloseHandle(done);
+  DestroyWindow(window);
+}

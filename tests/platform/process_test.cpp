@@ -379,5 +379,47 @@ TEST(WaitWhileWindowExists, ReturnsOnceTheWindowIsGone) {
   WaitWhileWindowExists("No such class here", "");
 }
 
+// A window of another thread, which either ends (taking its window along)
+// or destroys the window and runs on.
+struct WindowThread {
+  bool destroyThenLinger;
+  HANDLE created;
+  HANDLE release;
+};
+DWORD WINAPI RunWindowThread(void* argument) {
+  WindowThread* work = static_cast<WindowThread*>(argument);
+  HWND window = CreateWindowExA(0, "ProcTestOtherThreadClass", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+  SetEvent(work->created);
+  Sleep(200);
+  if (!work->destroyThenLinger) return 0;  // the system removes the window with the thread
+  DestroyWindow(window);
+  WaitForSingleObject(work->release, INFINITE);
+  return 0;
+}
+
+TEST(WaitWhileWindowExists, ReturnsWhenAnotherThreadsWindowGoes) {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "ProcTestOtherThreadClass";
+  RegisterClassA(&windowClass);
+  for (bool destroyThenLinger : {false, true}) {
+    WindowThread work = {destroyThenLinger, CreateEventA(nullptr, TRUE, FALSE, nullptr),
+                         CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE thread = CreateThread(nullptr, 0, RunWindowThread, &work, 0, nullptr);
+    WaitForSingleObject(work.created, INFINITE);
+    ASSERT_TRUE(FindWindowA("ProcTestOtherThreadClass", nullptr));
+    WaitWhileWindowExists("ProcTestOtherThreadClass", "");
+    EXPECT_FALSE(FindWindowA("ProcTestOtherThreadClass", nullptr)) << destroyThenLinger;
+    if (destroyThenLinger) EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_TIMEOUT)) << "gone with the window only";
+    SetEvent(work.release);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(work.created);
+    CloseHandle(work.release);
+  }
+}
+
 }  // namespace
 }  // namespace stub
