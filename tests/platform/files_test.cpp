@@ -309,13 +309,13 @@ TEST(DeleteTreeWithin, TriesAgainWhileAFileIsHeld) {
   test::TempDir dir;
   const std::string root = dir.Path("SETUP_2");
   CreateDirectoryA(root.c_str(), nullptr);
-  Put(root + "\Engine.exe", "x");
+  Put(root + "\\Engine.exe", "x");
   {
-    HeldFile held(root + "\Engine.exe", FILE_SHARE_READ);
+    HeldFile held(root + "\\Engine.exe", FILE_SHARE_READ);
     EXPECT_FALSE(DeleteTreeWithin(root, false, 150));
-    EXPECT_TRUE(FileExists(root + "\Engine.exe"));
+    EXPECT_TRUE(FileExists(root + "\\Engine.exe"));
   }
-  g_heldUntilTimer = CreateFileA((root + "\Engine.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  g_heldUntilTimer = CreateFileA((root + "\\Engine.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(g_heldUntilTimer, INVALID_HANDLE_VALUE);
   SetTimer(nullptr, 0, 200, ReleaseHeldFile);
