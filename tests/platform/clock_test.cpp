@@ -82,42 +82,54 @@ TEST(Waiting, AQuitMessageSurvivesAWait) {
 
 namespace {
 
-// Posts one counted message to `window`, then signals `done`, from another thread.
-struct PostThenSignal {
+// A counting window, and a thread that after 50 ms posts one counted message
+// to it and after another 50 ms sets the `done` event.
+class PostThenSignal {
+ public:
+  explicit PostThenSignal(const char* className)
+      : window(test::MessageOnlyWindow(className, CountingProc)), done(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    g_dispatched = 0;
+  }
+  ~PostThenSignal() {
+    if (thread) {
+      WaitForSingleObject(thread, INFINITE);
+      CloseHandle(thread);
+    }
+    CloseHandle(done);
+    DestroyWindow(window);
+  }
+  void Start() { thread = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+
   HWND window;
   HANDLE done;
-  DWORD delayMs;
+  HANDLE thread = nullptr;
+
+ private:
+  static DWORD WINAPI Run(void* argument) {
+    PostThenSignal* self = static_cast<PostThenSignal*>(argument);
+    Sleep(50);
+    PostMessageA(self->window, WM_APP + 1, 0, 0);
+    Sleep(50);
+    SetEvent(self->done);
+    return 0;
+  }
 };
-DWORD WINAPI PostThenSignalThread(void* argument) {
-  const PostThenSignal* work = static_cast<const PostThenSignal*>(argument);
-  Sleep(work->delayMs);
-  PostMessageA(work->window, WM_APP + 1, 0, 0);
-  Sleep(work->delayMs);
-  SetEvent(work->done);
-  return 0;
-}
 
 }  // namespace
 
 TEST(WaitingForAnObject, EndsWhenSignalledAndDispatchesMeanwhile) {
-  HWND window = test::MessageOnlyWindow("StubObjectWaitTest", CountingProc);
-  ASSERT_NE(window, nullptr);
-  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  PostThenSignal work = {window, done, 50};
-  g_dispatched = 0;
-  PostMessageA(window, WM_APP + 1, 0, 0);  // waiting already
-  HANDLE thread = CreateThread(nullptr, 0, PostThenSignalThread, &work, 0, nullptr);
-  EXPECT_TRUE(WaitForObjectWithMessages(done, INFINITE));
+  PostThenSignal work("StubObjectWaitTest");
+  ASSERT_NE(work.window, nullptr);
+  PostMessageA(work.window, WM_APP + 1, 0, 0);  // waiting already
+  work.Start();
+  EXPECT_TRUE(WaitForObjectWithMessages(work.done, INFINITE));
   EXPECT_EQ(g_dispatched, 2);
   // The thread's own handle is signalled when it ends.
-  EXPECT_TRUE(WaitForObjectWithMessages(thread, INFINITE));
+  EXPECT_TRUE(WaitForObjectWithMessages(work.thread, INFINITE));
   // Signalled before the wait: it ends at once, after one look at the queue.
-  PostMessageA(window, WM_APP + 1, 0, 0);
-  EXPECT_TRUE(WaitForObjectWithMessages(done, 0));
+  PostMessageA(work.window, WM_APP + 1, 0, 0);
+  EXPECT_TRUE(WaitForObjectWithMessages(work.done, 0));
   EXPECT_EQ(g_dispatched, 3);
-  CloseHandle(thread);
-  CloseHandle(done);
-  DestroyWindow(window);
 }
 
 TEST(WaitingForAnObject, GivesUpAfterTheTimeOut) {
@@ -133,20 +145,13 @@ TEST(WaitingForAnObject, GivesUpAfterTheTimeOut) {
 // A quit posted before the wait does not end it: the wait keeps dispatching,
 // and the quit is there for the loop after.
 TEST(WaitingForAnObject, AQuitMessageIsHeldForTheLoop) {
-  HWND window = test::MessageOnlyWindow("StubObjectWaitQuitTest", CountingProc);
-  ASSERT_NE(window, nullptr);
-  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  PostThenSignal work = {window, done, 50};
-  g_dispatched = 0;
+  PostThenSignal work("StubObjectWaitQuitTest");
+  ASSERT_NE(work.window, nullptr);
   PostQuitMessage(9);
-  HANDLE thread = CreateThread(nullptr, 0, PostThenSignalThread, &work, 0, nullptr);
-  EXPECT_TRUE(WaitForObjectWithMessages(done, INFINITE));
+  work.Start();
+  EXPECT_TRUE(WaitForObjectWithMessages(work.done, INFINITE));
   EXPECT_EQ(g_dispatched, 1) << "messages after the quit are still dispatched";
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 9u);
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
-  CloseHandle(done);
-  DestroyWindow(window);
 }

@@ -357,19 +357,23 @@ TEST(ProcessListingChoice, NtFamilyUsesTheProcessStatusLibrary) {
 
 // A window of this thread that a timer removes: the wait must dispatch
 // messages for the timer to run at all.
-TEST(WaitWhileWindowExists, ReturnsOnceTheWindowIsGone) {
+void RegisterTestClass(const char* name, WNDPROC procedure) {
   WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = RemoveOnTimer;
+  windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "ProcTestWaitClass";
+  windowClass.lpszClassName = name;
   RegisterClassA(&windowClass);
+}
+
+TEST(WaitWhileWindowExists, ReturnsOnceTheWindowIsGone) {
+  RegisterTestClass("ProcTestWaitClass", RemoveOnTimer);
   struct Case {
     const char* className;
     const char* title;
   } cases[] = {{"ProcTestWaitClass", ""}, {"", "Wait for me"}, {"ProcTestWaitClass", "Wait for me"}};
   for (const Case& c : cases) {
     HWND window = CreateWindowExA(0, "ProcTestWaitClass", "Wait for me", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr,
-                                  nullptr, windowClass.hInstance, nullptr);
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(window);
     SetTimer(window, 1, 300, nullptr);
     WaitWhileWindowExists(c.className, c.title);
@@ -399,11 +403,7 @@ DWORD WINAPI RunWindowThread(void* argument) {
 }
 
 TEST(WaitWhileWindowExists, ReturnsWhenAnotherThreadsWindowGoes) {
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "ProcTestOtherThreadClass";
-  RegisterClassA(&windowClass);
+  RegisterTestClass("ProcTestOtherThreadClass", DefWindowProcA);
   for (bool destroyThenLinger : {false, true}) {
     WindowThread work = {destroyThenLinger, CreateEventA(nullptr, TRUE, FALSE, nullptr),
                          CreateEventA(nullptr, TRUE, FALSE, nullptr)};
@@ -412,7 +412,9 @@ TEST(WaitWhileWindowExists, ReturnsWhenAnotherThreadsWindowGoes) {
     ASSERT_TRUE(FindWindowA("ProcTestOtherThreadClass", nullptr));
     WaitWhileWindowExists("ProcTestOtherThreadClass", "");
     EXPECT_FALSE(FindWindowA("ProcTestOtherThreadClass", nullptr)) << destroyThenLinger;
-    if (destroyThenLinger) EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_TIMEOUT)) << "gone with the window only";
+    if (destroyThenLinger) {
+      EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_TIMEOUT)) << "the thread goes on after its window";
+    }
     SetEvent(work.release);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
