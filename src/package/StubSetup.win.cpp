@@ -124,6 +124,7 @@ bool RunEngine(const EngineLaunch& launch, bool foreground) {
     DWORD code = 0;
     if (GetExitCodeProcess(engine, &code)) SetProcessExitCode(code);
     CloseHandle(engine);
+    DebugOut() << GetCurrentProcessId() << " ==== Engine.exe ended: " << code << EndLine;
   }
   WaitWhileWindowExists(EngineDialogClass(launch.threadTag), "");
   PauseForViewer(foreground, "engine ended");
