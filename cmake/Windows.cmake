@@ -12,7 +12,7 @@ add_library(stub_win STATIC ${STUB_WIN_SOURCES})
 target_include_directories(stub_win PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(stub_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 target_link_libraries(stub_win PUBLIC stub_pure ZLIB::ZLIB
-                      user32 gdi32 comctl32 comdlg32 advapi32 shell32 version ole32)
+                      user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32)
 target_link_libraries(stub_win PRIVATE stub_warnings)
 
 # The stub: a GUI program, stripped, with its resources. After linking, the PE
@@ -26,9 +26,11 @@ add_custom_command(TARGET stub POST_BUILD
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/move-pe-header.py $<TARGET_FILE:stub>
   VERBATIM)
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/tests/e2e/winctl/CMakeLists.txt)
-  add_subdirectory(tests/e2e/winctl)
-endif()
+foreach(helper winctl planted)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tests/e2e/${helper}/CMakeLists.txt)
+    add_subdirectory(tests/e2e/${helper})
+  endif()
+endforeach()
 
 foreach(tool engine vdebug stubpack)
   if(EXISTS ${PROJECT_SOURCE_DIR}/tools/${tool}/CMakeLists.txt)

@@ -9,10 +9,20 @@
 #include "ui/MsgBox.h"
 #include "ui/Screen.h"
 #include "update/AgentState.h"
+#include "util/SystemLibrary.h"
 
 namespace stub {
 
 namespace {
+
+// The progress bar's window class, from the common controls bound at run time.
+void InitProgressBarClass() {
+  using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  const HMODULE controls = LoadCommonControls();
+  const auto init = controls ? reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(controls, "InitCommonControlsEx"))) : nullptr;
+  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS};
+  if (init) init(&classes);
+}
 
 constexpr UINT_PTR kClockTimer = 1;
 constexpr UINT kClockPeriodMs = 1000;
@@ -197,8 +207,7 @@ void WinMain(const MainWindowSetup& setup) {
   g_main.setup = setup;
   ApplyStartDelay(Agent(), setup.sleepX);
 
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
-  InitCommonControlsEx(&controls);
+  InitProgressBarClass();
   HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSA wc = {};
   wc.style = CS_DBLCLKS;

@@ -5,10 +5,13 @@
 #include "ui/LanguageName.h"
 #include "ui/MsgBox.h"
 #include "util/Clock.h"
+#include "util/SystemLibrary.h"
 
 namespace stub {
 
 int ProgramMain(HINSTANCE instance, int showCommand) {
+  // Before anything can load a library: none may come from the package's folder.
+  RestrictLibrarySearch();
   StartDebugOut();  // first: every module may write debug lines from here on
   // Process-wide state that is read once: the clock factor and the user's language.
   MillisecondClock();
