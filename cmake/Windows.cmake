@@ -46,7 +46,7 @@ include(GoogleTest)
 
 file(GLOB PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/platform/*.cpp)
 add_executable(platform_tests ${PLATFORM_TEST_SOURCES})
-target_link_libraries(platform_tests PRIVATE stub_win stub_warnings gtest gtest_main)
+target_link_libraries(platform_tests PRIVATE stub_win stub_warnings gtest gtest_main version)
 target_compile_definitions(platform_tests PRIVATE
   STUB_EXE_NAME="stub.exe")
 add_dependencies(platform_tests stub)

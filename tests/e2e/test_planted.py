@@ -4,9 +4,12 @@ folder, a program that calls itself a copy of ours, a program at the first
 word of a temp path with blanks."""
 import shutil
 import subprocess
+import time
+
+import pytest
 
 import harness
-from harness import WIN_BIN
+from harness import WIN_BIN, wait_for
 
 # Libraries the program loads at run time. Wine takes a planted MSLS31.dll or
 # msftedit.dll by itself, and the others when told to prefer what it finds.
@@ -47,3 +50,103 @@ def test_the_program_imports_only_libraries_the_system_keeps_in_its_folder():
                           text=True, check=True).stdout
     imports = {line.split(':', 1)[1].strip().lower() for line in dump.splitlines() if 'DLL Name:' in line}
     assert imports and imports <= SYSTEM_IMPORTS, sorted(imports - SYSTEM_IMPORTS)
+
+
+def setup_folder_name(package):
+    """The temp folder a package's setup asks for first: SETUP_ + its file's DOS time of day."""
+    t = time.localtime(package.stat().st_mtime)
+    return f'SETUP_{(t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec // 2)}'
+
+
+def fill_victim(folder):
+    """Files of another place, read-only ones and a subfolder among them; returns their listing."""
+    (folder / 'sub').mkdir(parents=True)
+    (folder / 'a.txt').write_text('a')
+    (folder / 'sub' / 'b.txt').write_text('b')
+    (folder / 'ro.txt').write_text('read-only')
+    (folder / 'ro.txt').chmod(0o444)  # what Wine shows as a read-only file
+    return listing(folder)
+
+
+def listing(folder):
+    return sorted((str(p.relative_to(folder)), p.read_bytes() if p.is_file() else None) for p in folder.rglob('*'))
+
+
+def plant_link(at, victim):
+    at.symlink_to(victim, target_is_directory=True)  # Wine shows it as a linked folder (a reparse point)
+
+
+def plant_file(at, victim):
+    at.write_text('someone else\'s file')
+
+
+def plant_folder(at, victim):
+    at.mkdir()
+    (at / 'theirs.txt').write_text('not made by a setup')
+
+
+@pytest.mark.parametrize('plant', [plant_link, plant_file, plant_folder])
+def test_what_is_not_ours_at_the_temp_folder_name_is_left_alone(product, build_package, wine_temp_setups, plant):
+    package = build_package(product, product.root / 'Setup.exe')
+    at = harness.wine_temp() / setup_folder_name(package)
+    victim = product.root / 'victim'
+    before_victim = fill_victim(victim)
+    plant(at, victim)
+    before_at = listing(at) if at.is_dir() else at.read_bytes()
+    before = wine_temp_setups()
+    try:
+        assert harness.run(package, timeout=90) == 0
+
+        assert listing(victim) == before_victim, 'files behind the name were touched'
+        assert (listing(at) if at.is_dir() else at.read_bytes()) == before_at
+        assert product.installed('bin\\data.bin').read_bytes() == product.files['data.bin']
+        assert wine_temp_setups() == before, 'the setup left its own folder behind'
+    finally:
+        if at.is_symlink() or at.is_file():
+            at.unlink()
+        elif at.exists():
+            shutil.rmtree(at)
+        if (victim / 'ro.txt').exists():
+            (victim / 'ro.txt').chmod(0o644)
+
+
+def test_a_folder_left_by_an_ended_run_of_ours_is_cleaned_up(product, build_package, wine_temp_setups):
+    package = build_package(product, product.root / 'Setup.exe')
+    before = wine_temp_setups()
+    stale = harness.wine_temp() / setup_folder_name(package)
+    victim = product.root / 'victim'
+    before_victim = fill_victim(victim)
+    stale.mkdir()
+    (stale / '~stub.run').write_bytes(b'')  # the mark every run leaves in its folder
+    (stale / 'Engine.exe').write_text('half-written')
+    (stale / 'old.txt').write_text('old')
+    (stale / 'old.txt').chmod(0o444)
+    # A linked folder inside is removed as a link or left, never entered.
+    plant_link(stale / 'linked', victim)
+    try:
+        assert harness.run(package, timeout=90) == 0
+
+        assert listing(victim) == before_victim, 'the link inside the stale folder was followed'
+        assert product.installed('bin\\data.bin').read_bytes() == product.files['data.bin']
+        assert not (stale / 'old.txt').exists() and not (stale / 'Engine.exe').exists()
+        # Wine cannot remove a link itself, so the folder holding it stays there.
+        assert wine_temp_setups() in (before, sorted(before + [stale.name]))
+    finally:
+        if stale.exists():
+            shutil.rmtree(stale)
+        if (victim / 'ro.txt').exists():
+            (victim / 'ro.txt').chmod(0o644)
+
+
+@pytest.mark.parametrize('name', ['Setup.exe', 'Y_Setup.exe'])
+def test_a_package_started_by_hand_as_a_cd_copy_does_not_delete_itself(product, build_package, name):
+    downloads = product.root / 'Downloads'
+    downloads.mkdir()
+    package = build_package(product, downloads / name)
+
+    assert harness.run(package, '/SpanCdLvl=2', timeout=90) == 0
+
+    assert product.installed('readme.txt').exists()
+    wait_for(lambda: not (harness.wine_temp() / '_DEL_ME_.BAT').exists(), timeout=20,
+             what='a deletion script to end')
+    assert package.exists(), 'the package deleted itself'
