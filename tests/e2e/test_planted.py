@@ -150,3 +150,41 @@ def test_a_package_started_by_hand_as_a_cd_copy_does_not_delete_itself(product, 
     wait_for(lambda: not (harness.wine_temp() / '_DEL_ME_.BAT').exists(), timeout=20,
              what='a deletion script to end')
     assert package.exists(), 'the package deleted itself'
+
+
+def reg(*args):
+    return subprocess.run(['wine', 'reg', *args], capture_output=True, text=True, stdin=subprocess.DEVNULL)
+
+
+@pytest.fixture
+def temp_with_blanks():
+    """The user's temp folder is C:\\stub temp for the programs started meanwhile (Wine
+    reads it from the registry at each start); the folder is made, and everything
+    is put back afterwards. Returns the folder as a Unix path."""
+    key = r'HKCU\Environment'
+    saved = {name: reg('query', key, '/v', name).stdout for name in ('TEMP', 'TMP')}
+    folder = harness.wine_temp().parents[2] / 'stub temp'
+    folder.mkdir(exist_ok=True)
+    for name in saved:
+        assert reg('add', key, '/v', name, '/t', 'REG_SZ', '/d', 'C:\\stub temp', '/f').returncode == 0
+    yield folder
+    for name, query in saved.items():
+        line = next((l.split(None, 2) for l in query.splitlines() if l.strip().startswith(name + ' ')), None)
+        if line:
+            reg('add', key, '/v', name, '/t', line[1], '/d', line[2], '/f')
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_engine_in_a_temp_folder_with_blanks_is_the_one_started(product, build_package, temp_with_blanks):
+    cmdline = product.record('RecordCommandLine', 'cmdline.txt')
+    package = build_package(product, product.root / 'Setup.exe')
+    # A program at the path's first word, as the system reads an unquoted line.
+    impostor = temp_with_blanks.parent / 'stub.exe'
+    shutil.copy(WIN_BIN / 'winctl.exe', impostor)
+    try:
+        assert harness.run(package, timeout=90) == 0
+
+        assert product.installed('readme.txt').exists(), 'the engine did not run'
+        assert cmdline.read_text().startswith('"C:\\stub temp\\SETUP_'), cmdline.read_text()
+    finally:
+        impostor.unlink()
