@@ -188,3 +188,19 @@ def test_engine_in_a_temp_folder_with_blanks_is_the_one_started(product, build_p
         assert cmdline.read_text().startswith('"C:\\stub temp\\SETUP_'), cmdline.read_text()
     finally:
         impostor.unlink()
+
+
+def test_a_block_named_by_another_spelling_of_a_written_file_is_damage(product, build_package, boxes):
+    ran = product.record('RecordCommandLine', 'cmdline.txt')
+    extra = product.root / 'extra.txt'
+    extra.write_text('appended to the readme')
+    # Windows folds letter case: README.TXT is the readme written before it.
+    package = build_package(product, product.root / 'Setup.exe', '--allow-unsafe-names',
+                            '--file', f'{extra}=README.TXT')
+    process = harness.Process(package)
+    assert boxes.wait()
+    caption, text = boxes.text()
+    assert 'wrote already' in text, text
+    boxes.answer('OK')
+    assert process.wait(60) == 0
+    assert not ran.exists(), 'the engine ran on joined files'
