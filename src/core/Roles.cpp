@@ -87,7 +87,7 @@ static std::string BatchQuoted(const std::string& path) {
 }
 
 std::string SelfDeleteScript(const std::string& programPath, const std::string& batchPath, bool removeFolder,
-                             int tries) {
+                             const std::string& systemFolder, int tries) {
   const std::string quoted = BatchQuoted(programPath);
   std::string folder = programPath.substr(0, programPath.size() - FileNamePart(programPath).size());
   if (!folder.empty() && folder.back() == '\\') folder.pop_back();
@@ -99,7 +99,9 @@ std::string SelfDeleteScript(const std::string& programPath, const std::string& 
   script += "IF NOT exist " + quoted + " GOTO GONE\r\n";
   script += "SET /A TRIES+=1\r\n";
   script += "IF %TRIES% GEQ " + std::to_string(tries) + " GOTO GONE\r\n";
-  script += "PING -n 2 127.0.0.1 >NUL\r\n";
+  // The pause by its full path: the interpreter looks for a bare command in
+  // its current folder, the temp folder, first.
+  script += BatchQuoted(systemFolder + "PING.EXE") + " -n 2 127.0.0.1 >NUL\r\n";
   script += "GOTO START\r\n";
   script += ":GONE\r\n";
   if (removeFolder) script += "RD " + BatchQuoted(folder) + "\r\n";

@@ -62,9 +62,10 @@ bool IsCdCopyPath(const std::string& ownPath, const std::string& tempDir);
 // second apart, before it gives up.
 constexpr int kSelfDeleteTries = 60;
 // The batch script that deletes a program file once its process has ended
-// (giving up after `tries` attempts), optionally its folder, and then itself.
-// Lines end with CR LF.
+// (giving up after `tries` attempts, pausing with the system's PING.EXE from
+// `systemFolder`, which ends with a backslash), optionally its folder, and
+// then itself. Lines end with CR LF.
 std::string SelfDeleteScript(const std::string& programPath, const std::string& batchPath, bool removeFolder,
-                             int tries = kSelfDeleteTries);
+                             const std::string& systemFolder, int tries = kSelfDeleteTries);
 
 }  // namespace stub

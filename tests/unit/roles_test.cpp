@@ -43,18 +43,20 @@ TEST(Roles, ArgumentsForStartedCopies) {
 
 TEST(Roles, SelfDeleteScriptGivesUpAfterItsTries) {
   const std::string bat = "C:\\users\\root\\Temp\\_DEL_ME_.BAT";
-  const std::string loop = "SET /A TRIES+=1\r\nIF %TRIES% GEQ 60 GOTO GONE\r\nPING -n 2 127.0.0.1 >NUL\r\nGOTO START\r\n";
-  EXPECT_EQ(SelfDeleteScript("C:\\Program Files\\P\\X_A.exe", bat, false),
+  const std::string system = "C:\\Windows\\system32\\";
+  const std::string loop = "SET /A TRIES+=1\r\nIF %TRIES% GEQ 60 GOTO GONE\r\n"
+                           "\"C:\\Windows\\system32\\PING.EXE\" -n 2 127.0.0.1 >NUL\r\nGOTO START\r\n";
+  EXPECT_EQ(SelfDeleteScript("C:\\Program Files\\P\\X_A.exe", bat, false, system),
             "SET /A TRIES=0\r\n:START\r\nDEL \"C:\\Program Files\\P\\X_A.exe\"\r\n"
             "IF NOT exist \"C:\\Program Files\\P\\X_A.exe\" GOTO GONE\r\n" + loop +
             ":GONE\r\nDEL \"C:\\users\\root\\Temp\\_DEL_ME_.BAT\"\r\n");
-  EXPECT_EQ(SelfDeleteScript("C:\\T\\SETUP_1\\Y_S.exe", bat, true),
+  EXPECT_EQ(SelfDeleteScript("C:\\T\\SETUP_1\\Y_S.exe", bat, true, system),
             "SET /A TRIES=0\r\n:START\r\nDEL \"C:\\T\\SETUP_1\\Y_S.exe\"\r\n"
             "IF NOT exist \"C:\\T\\SETUP_1\\Y_S.exe\" GOTO GONE\r\n" + loop +
             ":GONE\r\nRD \"C:\\T\\SETUP_1\"\r\n"
             "DEL \"C:\\users\\root\\Temp\\_DEL_ME_.BAT\"\r\n");
   // A "%" in a path is doubled, so the interpreter reads no variable out of it.
-  EXPECT_NE(SelfDeleteScript("C:\\100%ok\\X_A.exe", bat, false, 3).find("DEL \"C:\\100%%ok\\X_A.exe\""),
+  EXPECT_NE(SelfDeleteScript("C:\\100%ok\\X_A.exe", bat, false, system, 3).find("DEL \"C:\\100%%ok\\X_A.exe\""),
             std::string::npos);
 }
 
