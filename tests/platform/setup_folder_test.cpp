@@ -10,10 +10,10 @@
 #include <set>
 #include <string>
 
-#include "package/StubSetup.h"
+#include "app/StubSetup.win.h"
 #include "platform_support.h"
-#include "util/Files.h"
-#include "util/PrivateFolder.h"
+#include "util/Files.win.h"
+#include "util/PrivateFolder.win.h"
 
 using namespace stub;
 
