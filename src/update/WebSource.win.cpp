@@ -2,9 +2,9 @@
 
 #include "update/WebSource.h"
 
-#if __has_include("net/HttpClient.h")
+#if __has_include("net/InetHTTP.h")
 #include "core/MainWindow.h"
-#include "net/HttpClient.h"
+#include "net/InetHTTP.h"
 #include "net/ProgBar.h"
 #define STUB_HAVE_HTTP_CLIENT 1
 #endif
