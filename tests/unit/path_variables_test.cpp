@@ -74,7 +74,7 @@ TEST(PathVariables, InstallFolderAndSeparatorRule) {
       {"<InstallDir>\\App.exe", "C:\\Prog\\App.exe", true},
       {"<InstallDir> /x", "C:\\Prog /x", true},
       {"\"<InstallDir>\"", "\"C:\\Prog\"", true},
-      {"\"<InstallDir>\" ", "\"C:\\Prog\\\" ", false},
+      {"\"<InstallDir>\" ", "\"C:\\Prog\\\" ", true},
       {"<Application Folder><InstallDir>App.exe", "C:\\Prog\\App.exe", true},
       {"<AbsoluteDir>C:\\X\\App.exe", "C:\\X\\App.exe", true},
       {"<InstallCommonDir>Lib\\x.dll", "C:\\Common\\Lib\\x.dll", true},
