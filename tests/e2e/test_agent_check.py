@@ -22,7 +22,7 @@ REGISTRY_KEY = r'HKCU\Software\Brellow\Vireo\AutoUpdate'
 class Installed:
     """A product folder with its agent and original file, and a release folder."""
 
-    def __init__(self, root, build_package, product):
+    def __init__(self, root, build_package, product, info_url=None):
         self.root = root
         self.folder = root / 'Program Files' / 'Demo Product'
         self.folder.mkdir(parents=True)
@@ -34,7 +34,7 @@ class Installed:
         self.info = self.folder / 'Prod.info'
         self.original_path = self.folder / 'Prod.original'
         self.started = []
-        self.info_url = winpath(self.release)
+        self.info_url = info_url or winpath(self.release)
         harness.stubpack('build', '--stub', WIN_BIN / 'stub.exe', '--update-agent', '--agent', AGENT,
                          '--info-url', self.info_url, '--info-file', 'Prod.info', '--token', TOKEN, '--trace',
                          '--out', self.agent, '--seed', '7', '--quiet')
@@ -50,7 +50,7 @@ class Installed:
     def publish(self, *options, url=None):
         """Publishes the package in the release folder; returns what stubpack printed."""
         result = harness.stubpack('release', self.package, '--out', self.release / 'Prod.info', '--token', TOKEN,
-                                  '--version', '6', '--url', url or self.info_url, *options)
+                                  '--version', '6', '--url', url or winpath(self.release), *options)
         return result.stdout
 
     def published(self):
@@ -131,6 +131,26 @@ def codes(debug_text):
 
 def wait_for_code(debug_viewer, timeout=20):
     return wait_for(lambda: codes(debug_viewer.text()), timeout=timeout, what='a check')[-1]
+
+
+def start_idle(installed):
+    """Installs and starts the agent with no automatic check to come."""
+    installed.original['OriginalSetup']['ProbeSecondsInterval'] = '-1'
+    installed.install()
+    installed.run('/DELAY=100')
+    winctl('wait', COPY_CLASS)
+
+
+def ask_for_check(boxes, answer, debug_viewer=None):
+    """Asks the running copy for a check as the user would (code 31, value 2); answers its question."""
+    status, _ = winctl('send', COPY_CLASS, WM_AGENTMSG, 31, 2)
+    assert status == 0
+    assert boxes.wait(), 'no question before the check'
+    question = boxes.text()
+    if debug_viewer:
+        assert ' Fire  ' not in debug_viewer.text(), 'the check ran before the answer'
+    boxes.answer(answer)
+    return question
 
 
 def test_published_release_reaches_code_6_at_the_first_due_tick(installed, debug_viewer, no_test_mode):
@@ -282,21 +302,12 @@ def test_listener_hears_the_information_fetch_and_code_32_only_fetches(installed
 def test_check_the_user_asked_for_asks_first_and_shows_the_result(installed, debug_viewer, boxes, no_test_mode,
                                                                   case, caption, says):
     installed.publish()
-    installed.original['OriginalSetup']['ProbeSecondsInterval'] = '-1'
     if case == 'nothing to do':
         installed.original['OriginalSetup']['VersionOriginal'] = '6'
     else:
         (installed.release / 'Prod.info').unlink()
-    installed.install()
-    installed.run('/DELAY=100')
-    winctl('wait', COPY_CLASS)
-    status, _ = winctl('send', COPY_CLASS, WM_AGENTMSG, 31, 2)
-    assert status == 0
-
-    assert boxes.wait(), 'no question before the check'
-    assert boxes.text() == ('Confirm', 'Check for updates of Demo Product now?')
-    assert not codes(debug_viewer.text()), 'the check ran before the answer'
-    boxes.answer('Yes')
+    start_idle(installed)
+    assert ask_for_check(boxes, 'Yes', debug_viewer) == ('Confirm', 'Check for updates of Demo Product now?')
 
     assert boxes.wait(), 'no result box'
     shown_caption, text = boxes.text()
@@ -308,12 +319,68 @@ def test_check_the_user_asked_for_asks_first_and_shows_the_result(installed, deb
 
 def test_no_to_the_question_checks_nothing(installed, debug_viewer, boxes, no_test_mode):
     installed.publish()
-    installed.original['OriginalSetup']['ProbeSecondsInterval'] = '-1'
-    installed.install()
-    installed.run('/DELAY=100')
-    winctl('wait', COPY_CLASS)
-    winctl('send', COPY_CLASS, WM_AGENTMSG, 31, 2)
-    assert boxes.wait()
-    boxes.answer('No')
+    start_idle(installed)
+    ask_for_check(boxes, 'No')
     assert boxes.none_within(3)
     assert ' Fire  ' not in debug_viewer.text()
+
+
+# --- web sources: the loopback test server ------------------------------------------
+
+@pytest.fixture
+def installed_at(tmp_path, build_package, product, debug_viewer):
+    """installed_at(info_url): the installed product with an agent that fetches from info_url."""
+    made = []
+
+    def make(info_url):
+        made.append(Installed(tmp_path, build_package, product, info_url=info_url))
+        return made[-1]
+
+    yield make
+    for one in made:
+        one.stop()
+
+
+@pytest.mark.parametrize('path, says', [
+    ('/page404/0', 'GetOkToPerformAU = 0 - Error downloading .INFO file'),
+    ('/status/500', 'GetOkToPerformAU = 0 - Error downloading .INFO file'),
+    ('/file/300', 'ERROR: no information file came from http://127.0.0.1'),
+])
+def test_web_information_file_that_is_none_counts_as_not_fetched(installed_at, http_server, debug_viewer,
+                                                                  no_test_mode, path, says):
+    installed = installed_at(http_server.url(path))
+    installed.install()
+    installed.run('/DELAY=0')
+    assert wait_for_code(debug_viewer) == 0
+    assert says in installed.trace()
+    assert any(p.endswith('/Prod.info') for _, p, _ in http_server.requests)
+    if path.startswith('/page404'):
+        # The page is still what the information file beside the agent holds.
+        assert b'404 Not Found' in installed.info.read_bytes()
+
+
+@pytest.mark.parametrize('path, published, code, says', [
+    ('/file/5000', '5000', 6, 'GetOkToPerformAU = 6 - OK'),
+    ('/file/5000', '5100', 5, '  HttpSize=5000'),
+    ('/nolength/5000', '5000', 5, '  The size of the file at the source cannot be told'),
+])
+def test_size_is_asked_of_the_web_source(installed, http_server, debug_viewer, no_test_mode, path, published,
+                                         code, says):
+    installed.publish(url=http_server.url(path))
+    installed.edit_published('NewSetup', 'SizeOfUpdateFile', published)
+    installed.install()
+    installed.run('/DELAY=0')
+    assert wait_for_code(debug_viewer) == code
+    assert says in installed.trace()
+    assert ('GET', f'{path}/Prod-6.exe') in [(m, p) for m, p, _ in http_server.requests]
+
+
+def test_failed_web_fetch_in_a_check_the_user_asked_for_says_why(installed_at, http_server, debug_viewer, boxes,
+                                                                 no_test_mode):
+    installed = installed_at(http_server.url('/status/500'))
+    start_idle(installed)
+    ask_for_check(boxes, 'Yes')
+    assert boxes.wait(), 'no result box'
+    caption, text = boxes.text()
+    boxes.answer('OK')
+    assert caption == 'Error' and '500' in text and 'up to date' not in text, text
