@@ -6,6 +6,7 @@ the user and a listener about it."""
 import configparser
 import re
 import subprocess
+import sys
 import time
 
 import pytest
@@ -326,6 +327,14 @@ def test_no_to_the_question_checks_nothing(installed, debug_viewer, boxes, no_te
 
 
 # --- web sources: the loopback test server ------------------------------------------
+
+try:
+    sys.path.insert(0, str(harness.ROOT / 'tests' / 'support'))
+    import testserver  # noqa: F401  (its fixture, http_server, lives in conftest.py)
+except ImportError:
+    @pytest.fixture
+    def http_server():
+        pytest.skip('the loopback test server is not in this tree')
 
 @pytest.fixture
 def installed_at(tmp_path, build_package, product, debug_viewer):
