@@ -66,10 +66,3 @@ std::string ReplaceFolderVariable(const std::string& text, const std::string& va
 bool IsAbsolutePath(const std::string& path);
 
 }  // namespace stub
-
-namespace stub {
-// --- Windows only -------------------------------------------------------------
-// The expansion over the running system; empty text when it is not a usable
-// path (PathExpansion::ok), with the reason in the trace.
-std::string ExpandPathVariables(const std::string& text, const std::string& separator);
-}  // namespace stub

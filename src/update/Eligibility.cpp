@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "ui/SUB.h"
 #include "update/UpdateSource.h"
+#include "util/SUB.h"
 #include "util/Text.h"
 
 namespace stub {

@@ -61,17 +61,3 @@ std::string FetchFailureText(const std::string& errorText, const std::string& so
                              const std::string& notFound, const std::string& unable);
 
 }  // namespace stub
-
-namespace stub {
-
-// --- Windows only ---------------------------------------------------------------
-// The agent's one-second tick: counts, honours ShutDownTicks, and runs a check
-// when one is due (asking first when the user asked for it or slot 0 says so).
-void AgentTimerTick();
-// The question before a check; `status` becomes kNoShot when the user says No.
-void AskBeforeShot(int& status);
-// One check: fetch the information file, decide, hand an eligible release to
-// its cycle, and in a check the user asked for show the result.
-void PerformShot();
-
-}  // namespace stub

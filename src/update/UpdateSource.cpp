@@ -1,6 +1,6 @@
 #include "update/UpdateSource.h"
 
-#include "core/Trace.h"
+#include "env/Trace.h"
 #include "package/UnPack.h"
 #include "util/Files.h"
 #include "util/Text.h"

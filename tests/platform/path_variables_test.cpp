@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "env/PathVariables.h"
-#include "env/ShellFolders.h"
-#include "util/Files.h"
+#include "env/PathVariables.win.h"
+#include "env/ShellFolders.win.h"
+#include "util/Files.win.h"
 #include "util/Text.h"
 
 using namespace stub;
