@@ -296,9 +296,13 @@ def test_listener_hears_the_information_fetch_and_code_32_only_fetches(installed
         listener.close()
 
 
+# Without its HTTP client the program has no connection to report.
+HTTP_CLIENT = (harness.ROOT / 'src' / 'net' / 'InetHTTP.h').exists()
+
+
 @pytest.mark.parametrize('case, caption, says', [
     ('nothing to do', 'Attention', 'Your product is up to date.'),
-    ('fetch fails', 'Error', 'File not Found!'),
+    ('fetch fails', 'Error', 'File not Found!' if HTTP_CLIENT else 'No internet connection.'),
 ])
 def test_check_the_user_asked_for_asks_first_and_shows_the_result(installed, debug_viewer, boxes, no_test_mode,
                                                                   case, caption, says):
