@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   ExtractRequest request;
   request.packagePath = argv[1];
   request.destination = argv[2];
+  request.windowShown = false;  // no closing pause for a person to see the bar
   SilentUi ui;
   const int64_t t0 = MillisecondClock();
   const ExtractOutcome outcome = ExtractPackage(request, ui);
@@ -88,8 +89,7 @@ int main(int argc, char** argv) {
   const int64_t ms = MillisecondClock() - t0;
   const uint64_t bytes = FolderBytes(request.destination);
   std::printf("engine=%s\n", outcome.engineEntry.c_str());
-  // ExtractPackage ends with a fixed half-second pause that keeps the window alive.
-  std::printf("extract_ms=%lld (of which 500 the closing pause)\n", (long long)ms);
+  std::printf("extract_ms=%lld\n", (long long)ms);
   std::printf("unpacked_bytes=%llu\n", (unsigned long long)bytes);
   PrintPeakMemory();
   return 0;

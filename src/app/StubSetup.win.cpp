@@ -16,7 +16,10 @@
 #include "util/ExitCodes.h"
 #include "util/Files.win.h"
 #include "util/Handles.win.h"
+#include "util/Process.win.h"
+#include "util/PrivateFolder.win.h"
 #include "util/Registry.win.h"
+#include "util/SystemInfo.win.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -29,20 +32,41 @@ std::string g_setupTempFolder;     // made on first use
 std::string g_alternativeBase;     // empty, or e.g. "D:\TEMP"
 std::string g_alternativeFolder;   // made on first use
 
-// Removes a folder of that name, then makes it with its parents.
-void MakeFreshFolder(const std::string& folder) {
-  if (DirectoryExists(folder)) DeleteTree(folder, true);
-  CreateFolderTree(folder);
+// How long the removal of a temp folder tries again while the files of an
+// engine that has just ended are still held.
+constexpr uint32_t kHeldFilesLimitMs = 2000;
+
+// The pauses that let a person see the window (before and after unpacking,
+// after the engine started, before the setup ends), on the world's clock.
+// Nobody looks at a setup that shows no window, so it goes straight on.
+void PauseForViewer(SetupWorld& world, bool windowShown, const char* moment) {
+  if (!windowShown) return;
+  DebugOut() << GetCurrentProcessId() << " ==== pause 1000 ms: " << moment << EndLine;
+  world.Wait(1000);
+}
+
+// Every folder a run makes for itself holds this file, so that a later run
+// can tell a folder that an ended run of ours left from anything else there.
+const char kRunFolderMark[] = "~stub.run";
+
+// Makes `folder` for this run; true when this run created it. A folder that
+// an ended run of ours left is removed first; anything else at the name (a
+// link, a file, a folder of someone else) is left alone and the name not used.
+bool MakeRunFolder(const std::string& folder) {
+  if (IsFolderLeftByOurRun(folder)) DeleteTree(folder, true);
+  if (!CreatePrivateFolder(folder)) return false;
+  WriteTextFile(folder + "\\" + kRunFolderMark, "", 0, false);
+  return true;
 }
 
 // A setup temp folder belongs to the process holding a mutex named after it;
 // the mutex goes with the process, so a crashed setup's folder counts as stale.
-bool ClaimFolderName(const std::string& folderName) {
+// The mutex, or null when another process holds it.
+HANDLE ClaimFolderName(const std::string& folderName) {
   std::string name = "Local\\stub.setup." + UpperCaseAscii(folderName);
   KernelHandle mutex(CreateMutexA(nullptr, FALSE, name.c_str()));
-  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return false;
-  mutex.release();  // kept open for the life of the process
-  return true;
+  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return nullptr;
+  return mutex.release();
 }
 
 // What the extraction needs from the main window and the message box.
@@ -100,13 +124,13 @@ class WindowSetupWorld : public SetupWorld {
   // The handle's signal is what counts: an engine may legitimately end with
   // the code the system reports for a running process (259).
   uint32_t WaitForEngine() override {
-    while (WaitForSingleObject(engine_.get(), 0) == WAIT_TIMEOUT) Wait(500);
+    WaitForObjectWithMessages(engine_.get(), INFINITE);
     DWORD code = kExitSetupFailed;
     GetExitCodeProcess(engine_.get(), &code);
     return code;
   }
   void WaitForEngineDialogs(const std::string& dialogClass) override {
-    while (FindWindowA(dialogClass.c_str(), nullptr)) PumpMessages(100);
+    WaitWhileWindowExists(dialogClass, "");
   }
   void Wait(uint32_t milliseconds) override { WaitWithMessages(0, milliseconds); }
 
@@ -151,15 +175,16 @@ SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& w
 
   const bool started = world.StartEngine(commandLine, foreground);
   world.ShowMainWindow(false);
-  world.Wait(1000);
+  PauseForViewer(world, foreground, "engine started");
   if (started) {
     result.exitCode = world.WaitForEngine();
+    DebugOut() << GetCurrentProcessId() << " ==== Engine.exe ended: " << result.exitCode << EndLine;
   } else {
     result.exitCode = kExitSetupFailed;
     DebugOut() << GetCurrentProcessId() << " ==== the engine could not be started" << EndLine;
   }
   world.WaitForEngineDialogs(EngineDialogClass(launch.threadTag));
-  world.Wait(1000);
+  PauseForViewer(world, foreground, "engine ended");
 
   // The engine deletes the atom when it completed; a leftover one goes now.
   result.completed = !GlobalAtom(GlobalFindAtomA(atomName.c_str()));
@@ -191,19 +216,41 @@ void ReportFailure(const ExtractOutcome& outcome, const LangLookup& words, bool 
 
 }  // namespace
 
+bool IsFolderLeftByOurRun(const std::string& folder) {
+  return DirectoryExists(folder) && !IsLink(folder) && FileExists(folder + "\\" + kRunFolderMark);
+}
+
+void RemoveRunFolderMark(const std::string& folder) { DeleteFileA((folder + "\\" + kRunFolderMark).c_str()); }
+
 std::string SetupTempFolder() {
   if (!g_setupTempFolder.empty()) return g_setupTempFolder;
+  const std::string temp = GetTempDir(true);
   const std::string base = "SETUP_" + IntToStr(FileDosDateTime(GetExePath()) & 0xFFFF);
-  std::string name = base;
-  for (int n = 2; !ClaimFolderName(name) && n < 1000; ++n) name = base + "_" + IntToStr(n);
-  g_setupTempFolder = GetTempDir(true) + name;
-  MakeFreshFolder(g_setupTempFolder);
+  for (int n = 1; n < 1000 && g_setupTempFolder.empty(); ++n) {
+    const std::string name = n == 1 ? base : base + "_" + IntToStr(n);
+    HANDLE claim = ClaimFolderName(name);
+    if (!claim) continue;
+    if (MakeRunFolder(temp + name)) {
+      g_setupTempFolder = temp + name;  // the claim is kept for the life of the process
+    } else {
+      CloseHandle(claim);
+    }
+  }
   return g_setupTempFolder;
 }
 
 void RemoveSetupTempFolder() {
-  if (!g_setupTempFolder.empty()) DeleteTree(g_setupTempFolder, false);
+  if (g_setupTempFolder.empty() || !DirectoryExists(g_setupTempFolder)) return;
+  const int64_t started = MillisecondClock();
+  // A CD copy runs from the folder: its own file stays for its batch file to
+  // remove, and no wait would let it go.
+  const bool holdsOwnProgram = StartsWithText(g_setupTempFolder + "\\", GetExePath(), true);
+  DeleteTreeWithin(g_setupTempFolder, false, holdsOwnProgram ? 0 : kHeldFilesLimitMs);
+  DebugOut() << GetCurrentProcessId() << " ==== RemoveTempTime: " << (MillisecondClock() - started) << " MS"
+             << EndLine;
 }
+
+bool SetupShowsNoWindow() { return SwitchPresent("/hide") || OwnPackage().SilentSetup(); }
 
 bool FindRoomierTempDrive() {
   if (!g_alternativeBase.empty()) return true;
@@ -214,7 +261,7 @@ bool FindRoomierTempDrive() {
     if (GetDriveTypeA(root.c_str()) != DRIVE_FIXED) continue;
     std::string probe = std::string(1, drives[i]) + ":\\TEMP";
     if (DirectoryExists(probe)) probe += "\\TEMP" + RandomNumberText(10000, 100000);
-    MakeFreshFolder(probe);
+    if (!MakeRunFolder(probe)) continue;
     if (WriteTextFile(probe + "\\~aa.tmp", "aa", 0, false) && FileExists(probe + "\\~aa.tmp"))
       noted[i] = DiskFreeBytes(probe);
     DeleteTree(probe, true);
@@ -237,9 +284,10 @@ bool FindRoomierTempDrive() {
 }
 
 std::string AltTempFolder() {
-  if (g_alternativeFolder.empty() && !g_alternativeBase.empty()) {
-    g_alternativeFolder = g_alternativeBase + "_" + RandomNumberText(10000, 100000);
-    MakeFreshFolder(g_alternativeFolder);
+  // A name that is taken gives way to another random one.
+  for (int tries = 0; tries < 10 && g_alternativeFolder.empty() && !g_alternativeBase.empty(); ++tries) {
+    const std::string folder = g_alternativeBase + "_" + RandomNumberText(10000, 100000);
+    if (MakeRunFolder(folder)) g_alternativeFolder = folder;
   }
   return g_alternativeFolder;
 }
@@ -270,11 +318,12 @@ SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
     request.prompt.charset = info.Charset();
     request.forcePrompt = world.ForcePrompt();
     request.mayAsk = setup.foreground;
+    request.windowShown = setup.foreground;
     if (setup.foreground) world.ShowMainWindow(true);
-    world.Wait(1000);
+    PauseForViewer(world, setup.foreground, "before unpacking");
 
     const ExtractOutcome outcome = ExtractPackage(request, world.ExtractionUi());
-    world.Wait(1000);
+    PauseForViewer(world, setup.foreground, "after unpacking");
     if (outcome.Done()) {
       EngineLaunch launch;
       launch.tempFolder = folder;
@@ -293,7 +342,7 @@ SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
     }
   }
   // A folder of this run's own goes with it; the caller's folder stays for the caller.
-  if (folder != setup.tempFolder) DeleteTree(folder, false);
+  if (folder != setup.tempFolder) DeleteTreeWithin(folder, false, kHeldFilesLimitMs);
   return result;
 }
 
@@ -320,7 +369,15 @@ void StartSetup(HWND window) {
   const TGFileInfo& own = OwnPackage();
   const std::string agentName = own.CreatesAgent() ? own.AgentFileName() : std::string();
 
-  if (own.IsWebFront()) {
+  if (SetupTempFolder().empty()) {
+    // Nothing is unpacked into a folder this run did not make.
+    const std::string text = CreateFolderFailureText(GetTempDir(true) + "SETUP_", LastErrorText());
+    if (SetupShowsNoWindow())
+      DebugOut() << GetCurrentProcessId() << " ==== setup failed: " << text << EndLine;
+    else
+      MsgError(0, text, own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList), own.Charset());
+    SetProcessExitCode(kExitCannotWrite);
+  } else if (own.IsWebFront()) {
     // Internet fronts download their real package first; this build cannot,
     // so the user is told instead of being left with nothing happening.
     DebugOut() << GetCurrentProcessId() << " ==== internet package front: downloads not available" << EndLine;
@@ -331,8 +388,7 @@ void StartSetup(HWND window) {
   } else {
     std::string packagePath = SwitchText("/SpanDiskFName1=");
     if (packagePath.empty() || packagePath == "TRUE") packagePath = GetExePath();
-    const bool hidden = SwitchPresent("/hide") || own.SilentSetup();
-    RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !hidden);
+    RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !SetupShowsNoWindow());
   }
   RemoveSetupTempFolder();
   PostQuitMessage(0);

@@ -2,6 +2,8 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "package/UnPack.win.h"
@@ -40,6 +42,53 @@ void TakeBack(File& file, const std::string& target, bool existed, int64_t oldSi
     SetEndOfFile(cut.Handle());
 }
 
+// Which file an open handle reaches: Windows folds letter case (beyond ASCII
+// too) and answers to 8.3 aliases, so two names can reach one file.
+struct FileId {
+  DWORD volume = 0;
+  uint64_t index = 0;
+  bool known = false;
+  bool operator<(const FileId& o) const { return std::tie(volume, index) < std::tie(o.volume, o.index); }
+  bool operator==(const FileId& o) const { return known && o.known && volume == o.volume && index == o.index; }
+};
+
+FileId IdOf(File& file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  FileId id;
+  if (!file.IsOpen() || !GetFileInformationByHandle(file.Handle(), &info)) return id;
+  id.volume = info.dwVolumeSerialNumber;
+  id.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  id.known = true;
+  return id;
+}
+
+// The files one extraction wrote, by identity. Only the block right after the
+// one that wrote a file, under the same name, may add to it: that is how a
+// file split into blocks continues, in the same volume or the next. Any other
+// block that reaches a written file, by another spelling of its name, an
+// alias or a repeated name, would silently join two files into one.
+class WrittenFiles {
+ public:
+  // The name a block wrote `id` under, when `id` is a written file that a block
+  // named `name` may not add to; empty when it may.
+  std::string Refused(const FileId& id, const std::string& name) const {
+    const auto found = id.known ? names_.find(id) : names_.end();
+    if (found == names_.end() || (id == last_ && name == found->second)) return "";
+    return found->second;
+  }
+  // `continuable`: the next block may continue the file (not so the agent,
+  // which is written between the blocks of two volumes).
+  void Wrote(const FileId& id, const std::string& name, bool continuable) {
+    if (!id.known) return;
+    names_.emplace(id, name);
+    if (continuable) last_ = id;
+  }
+
+ private:
+  std::map<FileId, std::string> names_;
+  FileId last_;
+};
+
 // The state of one call, across its volumes.
 class Extraction {
  public:
@@ -69,6 +118,7 @@ class Extraction {
   uint64_t packageId_ = 0;  // volume 1's; 0 when its builder wrote none
   TrailerRecord last_;
   std::string currentPath_;  // the volume being unpacked
+  WrittenFiles written_;
 };
 
 bool Extraction::Fail(ExtractStatus status, const std::string& file, const std::string& detail,
@@ -96,7 +146,8 @@ std::string Extraction::TrailerDamage(const PackageLayout& layout) const {
 
 bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   BlockName name;
-  std::string target, unsafe;
+  std::string target, unsafe, landsOn;
+  FileId id;
   bool existed = false, opened = false, writeOk = true;
   DWORD writeError = 0;
   int64_t oldSize = 0;
@@ -116,6 +167,12 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
     if (opened) {
       existed = GetLastError() == ERROR_ALREADY_EXISTS;
       oldSize = file.Size();
+      id = IdOf(file);
+      landsOn = written_.Refused(id, name.fileName);
+      if (!landsOn.empty()) {
+        file.Close();
+        return false;
+      }
     } else {
       existed = FileExists(target);
       writeOk = false;
@@ -137,6 +194,10 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   if (!unsafe.empty())
     return Fail(ExtractStatus::kDamaged, currentPath_,
                 "The file name \"" + name.fileName + "\" is refused: " + unsafe + ".");
+  if (!landsOn.empty())
+    return Fail(ExtractStatus::kDamaged, currentPath_,
+                "The file name \"" + name.fileName + "\" names the file \"" + landsOn +
+                    "\" that the package wrote already.");
   if (result.nameTooLong)
     return Fail(ExtractStatus::kDamaged, currentPath_,
                 "A block's name is longer than " + std::to_string(kMaxNamePart) + " bytes.");
@@ -150,6 +211,7 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
     return Fail(ExtractStatus::kSaveFailed, target, LastErrorText(), writeError);
   }
   if (!existed) ui_.Progress(1, 0, 0, 0);
+  written_.Wrote(id, name.fileName, true);
   const uint32_t date = BlockDosDate(name.dateText);
   if (date != 0) file.SetDosDate(date);
   file.Close();
@@ -165,8 +227,17 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
     return Fail(ExtractStatus::kDamaged, packagePath, "The package's header ends before its header strings do.");
   const std::string agentPath = request_.destination + "\\" + request_.agentName;
   File agent;
+  // The agent replaces a file of its name, but never one the package wrote.
+  if (agent.Open(agentPath, File::Mode::Read)) {
+    const std::string landsOn = written_.Refused(IdOf(agent), "");
+    if (!landsOn.empty())
+      return Fail(ExtractStatus::kDamaged, packagePath,
+                  "The update agent's name \"" + request_.agentName + "\" names the file \"" + landsOn +
+                      "\" that the package wrote already.");
+  }
   bool ok = agent.Open(agentPath, File::Mode::Create);
   DWORD error = ok ? 0 : GetLastError();
+  written_.Wrote(IdOf(agent), request_.agentName, false);
   // The program image and the header strings, copied in pieces, with the
   // stored length cleared: the agent finds its trailer at its physical end.
   std::vector<char> piece(kBlockPiece);
@@ -289,7 +360,11 @@ ExtractOutcome Extraction::Run() {
   // Only a whole package starts an engine.
   if (!outcome_.Done()) outcome_.engineEntry.clear();
   DebugOut() << "UnCompressTime: " << (MillisecondClock() - started) << " MS" << EndLine << EndLine;
-  WaitWithMessages(0, 500);
+  // Lets a person see the full bar; nobody looks at a setup without a window.
+  if (request_.windowShown) {
+    DebugOut() << GetCurrentProcessId() << " ==== pause 500 ms: unpacked" << EndLine;
+    WaitWithMessages(0, 500);
+  }
   return outcome_;
 }
 

@@ -42,6 +42,7 @@ struct ExtractRequest {
   // false for an unattended setup: nobody is asked for a disk, so a missing
   // volume ends the extraction (kVolumeMissing) and forcePrompt is ignored.
   bool mayAsk = true;
+  bool windowShown = true;  // a person may watch the bars: pause half a second at the end
 };
 
 // Unpacks every file block of the package's volumes into the destination
