@@ -202,5 +202,5 @@ def test_a_block_named_by_another_spelling_of_a_written_file_is_damage(product, 
     caption, text = boxes.text()
     assert 'wrote already' in text, text
     boxes.answer('OK')
-    assert process.wait(60) == 0
+    assert process.wait(60) == 1  # a damaged package (util/ExitCodes.h)
     assert not ran.exists(), 'the engine ran on joined files'

@@ -135,7 +135,7 @@ TEST(SetupRun, StartsTheEngineWithItsCommandLineAndHandsItsCodeOn) {
 
   ASSERT_EQ(world.engineLines.size(), 1u);
   EXPECT_EQ(world.engineLines[0],
-            folder + "\\Engine.exe /lang=DE /x /TH_ID=_42 /OriginExe=\"C:\\Downloads\\Setup.exe\"");
+            "\"" + folder + "\\Engine.exe\" /lang=DE /x /TH_ID=_42 /OriginExe=\"C:\\Downloads\\Setup.exe\"");
   EXPECT_TRUE(world.engineShown);
   EXPECT_EQ(test::Slurp(folder + "\\readme.txt"), "Read me first.");
   EXPECT_EQ(world.dialogClasses, std::vector<std::string>{".SDialog_Class_Name._42"});
@@ -176,7 +176,7 @@ TEST(SetupRun, AFullTempDriveMovesToARoomierOneOrAsks) {
   moved.roomier = roomier;
   const SetupResult result = RunSetup(Request(package, temp), moved);
   ASSERT_EQ(moved.engineLines.size(), 1u);
-  EXPECT_EQ(moved.engineLines[0].rfind(roomier + "\\Engine.exe ", 0), 0u) << moved.engineLines[0];
+  EXPECT_EQ(moved.engineLines[0].rfind("\"" + roomier + "\\Engine.exe\" ", 0), 0u) << moved.engineLines[0];
   EXPECT_TRUE(moved.questions.empty()) << "the roomier drive has room: nothing to ask";
   EXPECT_FALSE(DirectoryExists(roomier)) << "the roomier folder goes with the run";
   EXPECT_TRUE(DirectoryExists(temp)) << "the caller's folder stays for the caller";
