@@ -1,22 +1,18 @@
 #include <windows.h>
 #include <richedit.h>
 
-#include <memory>
-#include <type_traits>
-
-#include "core/Trace.h"
-#include "ui/Screen.h"
-#include "update/InformDialog.h"
-#include "util/SystemInfo.h"
+#include "env/Trace.win.h"
+#include "ui/MsgBox.win.h"
+#include "ui/Screen.win.h"
+#include "update/InformDialog.win.h"
+#include "util/Handles.win.h"
+#include "util/SystemInfo.win.h"
 
 namespace stub {
 
 namespace {
 
-struct FontDeleter {
-  void operator()(HFONT font) const { DeleteObject(font); }
-};
-using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+using Font = GdiObject<HFONT>;
 
 // Everything one dialog needs; lives on ShowInformDialog's stack and is
 // reached from the window procedure through the window's user data.
@@ -52,10 +48,9 @@ void Place(HWND child, const Rect32& r) {
 }
 
 void FillWith(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
+  const GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
   RECT r = {left, top, right, bottom};
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
+  FillRect(dc, &r, brush.get());
 }
 
 void Paint(const Dialog& dialog, HDC dc) {

@@ -13,10 +13,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/Trace.h"
+#include "env/Trace.win.h"
 #include "platform_support.h"
-#include "ui/Screen.h"
-#include "update/InformDialog.h"
+#include "ui/MsgBox.win.h"
+#include "ui/Screen.win.h"
+#include "update/InformDialog.win.h"
 #include "window_driver.h"
 
 using namespace stub;

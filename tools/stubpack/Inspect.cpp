@@ -9,8 +9,8 @@
 #include "package/TGFileInfo.h"
 #include "package/Token.h"
 #include "package/UnPack.h"
-#include "ui/SUB.h"
 #include "util/Files.h"
+#include "util/SUB.h"
 #include "util/Text.h"
 
 namespace stubpack {

@@ -1,0 +1,43 @@
+// The setup run: picks the package, makes sure the temp drive has room,
+// unpacks the package, starts its install engine with the engine's command
+// line, waits for the engine and its dialogs, takes its exit code and cleans up.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace stub {
+
+// The setup's entry on the main window's first tick: runs the setup (or hands
+// an internet front over) and ends the message loop.
+void StartSetup(HWND window);
+
+// Runs one package: true when the engine deleted the completion atom (the
+// installation completed). `foreground` false runs hidden: no temp-space
+// question, engine and window hidden. Stores the engine's exit code as the
+// process exit code.
+bool RunSetup(const std::string& tempFolder, const std::string& packagePath, const std::string& agentName,
+              const std::string& extraSwitches, bool foreground);
+
+// The setup's own temp folder: the temp folder + "SETUP_" + the time of day of
+// the program file's time stamp. Made on first use: a stale folder of that name
+// left by an earlier run is emptied, while one that a setup running now owns is
+// left alone and a free variant ("SETUP_n_2", ...) is taken instead.
+std::string SetupTempFolder();
+// Removes the setup temp folder with its contents, when it was made.
+void RemoveSetupTempFolder();
+
+// The package needs less than the free space of the folder's drive, and the folder exists.
+bool TempSpaceSufficient(const std::string& folder, const std::string& packagePath);
+// Looks for the fixed drive C to E with the most free space; true when an
+// alternative temp base exists afterwards.
+bool FindRoomierTempDrive();
+// The alternative temp folder on the roomier drive (made on first use), or empty.
+std::string AltTempFolder();
+
+// "1" in the registry value ForcePrompt of the disk-spanning key: ask for
+// every further volume even when its file is present.
+bool ForcePromptSetting();
+
+}  // namespace stub
