@@ -47,12 +47,6 @@ void Place(HWND child, const Rect32& r) {
   ShowWindow(child, SW_SHOW);
 }
 
-void FillWith(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
-  const GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
-  RECT r = {left, top, right, bottom};
-  FillRect(dc, &r, brush.get());
-}
-
 void Paint(const Dialog& dialog, HDC dc) {
   RECT client;
   GetClientRect(dialog.window, &client);
