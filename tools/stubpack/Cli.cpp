@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "Release.h"
 #include "StdFile.h"
 #include "util/Dates.h"
 #include "util/Files.h"
@@ -24,6 +25,7 @@ const char kOverview[] =
     "  stubpack build --stub STUB.exe --out PACKAGE [options]   write a package\n"
     "  stubpack info PACKAGE                                      show what a package holds\n"
     "  stubpack verify PACKAGE                                    check it as the stub will\n"
+    "  stubpack release PACKAGE --out INFO --token PLAIN --version N   publish an update\n"
     "  stubpack token scramble PLAIN [--seed N]                   a token in its stored form\n"
     "  stubpack token unscramble LETTERS                          a stored token's plain value\n"
     "  stubpack scramble IN OUT [--key N | --seed N]              a text file in \"Scrambled=01\" form\n"
@@ -246,6 +248,7 @@ bool ReadLanguageFile(const std::string& path, std::vector<LanguageSpec>& langua
 std::string HelpText(const std::string& topic) {
   if (topic == "build") return kBuildHelp;
   if (topic == "info") return kInfoHelp;
+  if (topic == "release") return kReleaseHelp;
   if (topic == "verify") return kVerifyHelp;
   if (topic == "token") return kTokenHelp;
   if (topic == "scramble" || topic == "unscramble") return kScrambleHelp;

@@ -8,6 +8,7 @@
 #include "Builder.h"
 #include "Cli.h"
 #include "Inspect.h"
+#include "Release.h"
 #include "Seeded.h"
 #include "StdFile.h"
 #include "package/Token.h"
@@ -66,6 +67,7 @@ int RunScramble(const Invocation& inv, bool scramble) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "release") return RunRelease({args.begin() + 1, args.end()});
   Invocation inv;
   std::string error;
   if (!ParseCommandLine(args, inv, error)) return Error(error, kExitUsage);
