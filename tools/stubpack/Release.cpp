@@ -3,11 +3,15 @@
 #include <chrono>
 #include <iostream>
 
+#include "Builder.h"
 #include "Cli.h"
+#include "Seeded.h"
 #include "StdFile.h"
 #include "package/TGFileInfo.h"
 #include "package/Token.h"
 #include "package/UnPack.h"
+#include "update/InformDialog.h"
+#include "update/InformFile.h"
 #include "util/Text.h"
 
 namespace stubpack {
@@ -24,8 +28,13 @@ const char kReleaseHelp[] =
     "  --valid-versions LIST     ValidVersions, such as 5,6,7 (empty: any installed version)\n"
     "  --stamp N                 this Stamp instead of a fresh one\n"
     "  --template FILE           keys taken from FILE first (an information file or part of one)\n"
-    "  --inform FILE             AutoInform=1, NameOfInformFile and SizeOfInformFile of FILE\n"
-    "  --inform-url URL          DownloadURL_INFORM\n"
+    "  --inform FILE             AutoInform=1, NameOfInformFile and SizeOfInformFile of FILE,\n"
+    "                            which must carry the token (agents refuse it otherwise)\n"
+    "  --inform-message TEXT     write the inform file FILE first: TEXT's message after the token\n"
+    "  --inform-scrambled        with --inform-message: the inform file scrambled as a whole\n"
+    "  --inform-size WxH         AutoInformW and AutoInformH: the message window's size in pixels\n"
+    "  --inform-url URL          DownloadURL_INFORM: the http:// or https:// address the message's\n"
+    "                            button opens (agents open no other kind)\n"
     "  --shutdown METHOD         ShutDownMethod: \"Issue a Message Box\", \"Using WM_CLOSE\",\n"
     "                            \"Using WM_QUIT\", \"Using Terminate Process\", \"Don't Shut Down\"\n"
     "  --running-process PATH    RunningProcess (path variables such as <InstallDir>App.exe)\n"
@@ -81,7 +90,40 @@ bool ParseInt32(const std::string& text, int32_t& value) {
   return true;
 }
 
+// "360x240": two numbers above 0.
+bool ParseSize(const std::string& text, std::pair<int32_t, int32_t>& size) {
+  const size_t x = text.find_first_of("xX");
+  return x != std::string::npos && ParseInt32(text.substr(0, x), size.first) &&
+         ParseInt32(text.substr(x + 1), size.second) && size.first > 0 && size.second > 0;
+}
+
+// Reads the inform file (writing it from the message first when asked) and
+// checks that it carries the token.
+bool PrepareInformFile(const ReleaseSpec& spec, uint64_t seed, std::string& error, bool& ioError) {
+  std::string content;
+  ioError = true;
+  if (!spec.informMessage.empty()) {
+    std::string message;
+    if (!ReadWholeFile(spec.informMessage, message)) return Fail(error, "cannot read " + spec.informMessage);
+    content = InformFileText(spec.token, *spec.version, message, spec.informScrambled, seed);
+    if (!WriteWholeFile(spec.informFile, content)) return Fail(error, "cannot write " + spec.informFile);
+  } else if (!ReadWholeFile(spec.informFile, content)) {
+    return Fail(error, "cannot read " + spec.informFile);
+  }
+  ioError = false;
+  const std::optional<std::string> token = stub::TryUnscrambleToken(stub::SplitInformFile(content).token);
+  if (!token || *token != spec.token)
+    return Fail(error, spec.informFile + " carries another token than the one given: agents would refuse it");
+  return true;
+}
+
 }  // namespace
+
+std::string InformFileText(const std::string& token, int32_t version, const std::string& message, bool scrambled,
+                           uint64_t seed) {
+  const std::string plain = "Inform|" + ScrambledToken(token, seed) + "|" + stub::IntToStr(version) + "||" + message;
+  return scrambled ? stub::ScrambleText(plain, Seeded(seed).Byte()) : plain;
+}
 
 IniText IniText::Parse(const std::string& text) {
   IniText ini;
@@ -168,6 +210,10 @@ bool ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec, std::
       known = true;
     }
     if (known) continue;
+    if (arg == "--inform-scrambled") {
+      spec.informScrambled = true;
+      continue;
+    }
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
       if (!spec.package.empty()) return Fail(error, "one package only: " + arg);
       spec.package = arg;
@@ -191,6 +237,12 @@ bool ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec, std::
     else if (arg == "--token") spec.token = value;
     else if (arg == "--template") spec.templateFile = value;
     else if (arg == "--inform") spec.informFile = value;
+    else if (arg == "--inform-message") spec.informMessage = value;
+    else if (arg == "--inform-size") {
+      std::pair<int32_t, int32_t> size;
+      if (!ParseSize(value, size)) return Fail(error, "--inform-size takes WIDTHxHEIGHT in pixels, such as 400x300");
+      spec.informSize = size;
+    }
     else if (arg == "--url") spec.url = value;
     else if (arg == "--valid-versions") spec.validVersions = value;
     else if (arg == "--version" || arg == "--stamp") {
@@ -203,6 +255,13 @@ bool ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec, std::
   if (spec.package.empty() || spec.out.empty() || spec.token.empty() || !spec.version)
     return Fail(error, "usage: stubpack release PACKAGE --out INFO --token PLAIN --version N [options]");
   if (*spec.version <= 0) return Fail(error, "--version must be above 0: agents take 0 for no release");
+  if (spec.informFile.empty() && (!spec.informMessage.empty() || spec.informScrambled || spec.informSize))
+    return Fail(error, "--inform-message, --inform-scrambled and --inform-size need --inform FILE");
+  if (spec.informScrambled && spec.informMessage.empty())
+    return Fail(error, "--inform-scrambled needs --inform-message (stubpack scramble scrambles a finished file)");
+  for (const auto& entry : spec.keys)
+    if (entry.second.first == "DownloadURL_INFORM" && !stub::IsWebAddress(stub::CleanInformAddress(entry.second.second)))
+      return Fail(error, "--inform-url must be an http:// or https:// address: agents open no other kind");
   return true;
 }
 
@@ -254,12 +313,17 @@ bool WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& rep
   if (spec.validVersions) set(kNewSetup, "ValidVersions", *spec.validVersions);
   for (const auto& entry : spec.keys) set(entry.first, entry.second.first, entry.second.second);
   if (!spec.informFile.empty()) {
+    if (!PrepareInformFile(spec, freshStamp, error, ioError)) return false;
     InputFile inform;
     ioError = true;
     if (!inform.Open(spec.informFile)) return Fail(error, "cannot read " + spec.informFile);
     set("General", "AutoInform", "1");
     set("AutoInform", "NameOfInformFile", BaseNameOf(spec.informFile));
     set("AutoInform", "SizeOfInformFile", stub::IntToStr(int64_t(inform.Size())));
+    if (spec.informSize) {
+      set("AutoInform", "AutoInformW", stub::IntToStr(spec.informSize->first));
+      set("AutoInform", "AutoInformH", stub::IntToStr(spec.informSize->second));
+    }
   }
   if (!ini.Get(kNewSetup, "DownloadURL_UPDATE"))
     return Fail(error, "no --url given and none in the file: agents would see no release");
