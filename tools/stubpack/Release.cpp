@@ -361,7 +361,7 @@ int RunRelease(const std::vector<std::string>& args) {
   bool ioError = false;
   if (!WriteRelease(spec, fresh, report, error, ioError)) {
     std::cerr << "stubpack: " << error << "\n";
-    return ioError ? kExitIo : kExitFailed;
+    return ioError ? kExitIo : kExitRefused;
   }
   std::cout << report;
   return kExitOk;
