@@ -2,9 +2,9 @@
 
 #include "app/WebSource.win.h"
 
-#if __has_include("net/InetHTTP.h")
+#if __has_include("net/InetHTTP.win.h")
 #include "app/MainWindow.win.h"
-#include "net/InetHTTP.h"
+#include "net/InetHTTP.win.h"
 #include "net/ProgBar.win.h"
 #define STUB_HAVE_HTTP_CLIENT 1
 #endif
@@ -19,7 +19,7 @@ int64_t WebFileSize(const std::string& address) { return HTTP_GetFileSize(addres
 
 void WebDownload(bool showOwner, const std::string& address, const std::string& destination, std::string& errorText,
                  std::string& content) {
-  EnsureProgressNotifier();
+  EnsureProgressNotifier(ProgressCallback);
   HTTP_DownloadFile(showOwner ? MainWindowHandle() : nullptr, address, destination, errorText, ProgressNotifier(),
                     content);
 }

@@ -297,7 +297,7 @@ def test_listener_hears_the_information_fetch_and_code_32_only_fetches(installed
 
 
 # Without its HTTP client the program has no connection to report.
-HTTP_CLIENT = (harness.ROOT / 'src' / 'net' / 'InetHTTP.h').exists()
+HTTP_CLIENT = (harness.ROOT / 'src' / 'net' / 'InetHTTP.win.h').exists()
 
 
 @pytest.mark.parametrize('case, caption, says', [

@@ -73,7 +73,13 @@ def publish_inform(installed, *options, message=MESSAGE, url=None):
 
 
 def version_original(installed):
-    return read_ini(installed.original_path)['OriginalSetup']['VersionOriginal']
+    # The agent may be rewriting the file: read until it is whole.
+    def read():
+        try:
+            return read_ini(installed.original_path)['OriginalSetup']['VersionOriginal']
+        except KeyError:
+            return None
+    return wait_for(read, timeout=5, what='the original file')
 
 
 def wait_for_cycle_end(installed, timeout=30):
