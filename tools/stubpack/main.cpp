@@ -105,12 +105,12 @@ Status Run(Invocation& inv) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "release") return RunRelease({args.begin() + 1, args.end()});
   if (args.empty()) {
     // Nothing asked: how to ask.
     std::cerr << HelpText("");
     return kExitUsage;
   }
+  if (args[0] == "release") return Report(RunRelease({args.begin() + 1, args.end()}));
   Invocation inv;
   if (Status status = ParseCommandLine(args, inv); !status.Ok()) return Report(status);
   return Report(Run(inv));
