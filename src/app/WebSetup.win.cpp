@@ -1,0 +1,188 @@
+// The internet front's setup: finds the real package beside the front or
+// downloads it into a folder of this setup's own, makes sure it is the
+// front's own product's package, runs it and deletes what it downloaded.
+#include <windows.h>
+
+#include "core/DebugOut.h"
+#include "core/MainWindow.h"
+#include "core/StubMain.h"
+#include "core/Switches.h"
+#include "net/DownloadAbort.h"
+#include "net/ProgBar.h"
+#include "package/ByteSource.h"
+#include "package/StubSetup.h"
+#include "package/TGFileInfo.h"
+#include "package/UnPack.h"
+#include "package/WebPackage.h"
+#include "ui/MsgBox.h"
+#include "util/Clock.h"
+#include "util/Files.h"
+
+#if __has_include("net/InetHTTP.h")
+#include "net/InetHTTP.h"
+#define STUB_HAS_HTTP_CLIENT 1
+#endif
+
+namespace stub {
+
+namespace {
+
+const char kDefaultButtons[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
+
+// How the front's attempt to get its package ended.
+enum class Outcome { kReady, kDeclined, kFailed };
+
+struct Attempt {
+  Outcome outcome = Outcome::kReady;
+  std::string error;        // what the user is told when it failed (markup)
+  std::string packagePath;  // the package to run
+  std::string address;      // where it came from, for the texts
+};
+
+Attempt Failed(Attempt attempt, const std::string& error) {
+  attempt.outcome = Outcome::kFailed;
+  attempt.error = error;
+  return attempt;
+}
+
+// --- the HTTP client ------------------------------------------------------------------
+// Empty when the system reports an internet connection, otherwise the
+// front's text for a missing one with the system's detail.
+std::string ConnectionProblem(const TGFileInfo& own) {
+#ifdef STUB_HAS_HTTP_CLIENT
+  std::string detail;
+  if (IsInternetConnected(detail)) return std::string();
+  std::string text = own.LangString("s12", "No valid Internet Connection.<p>Can not Download File!");
+  if (!detail.empty()) text += "<P><P>" + detail;
+  return text;
+#else
+  return std::string();
+#endif
+}
+
+// Fetches `address` into `destination`; empty on success, else why not.
+std::string Fetch(HWND owner, const std::string& address, const std::string& destination) {
+#ifdef STUB_HAS_HTTP_CLIENT
+  std::string error, content;
+  HTTP_DownloadFile(owner, address, destination, error, ProgressNotifier(), content);
+  return error;
+#else
+  return "This version of the setup program cannot download files.<P>URL:  " + address;
+#endif
+}
+
+// The 404 text when `file` is a web server's error page, else `message`.
+std::string ErrorPageOr(const std::string& file, const std::string& address, const std::string& message) {
+#ifdef STUB_HAS_HTTP_CLIENT
+  std::string text = message;
+  MakeNotFoundText(file, "", address, false, text);
+  return text;
+#else
+  return message;
+#endif
+}
+
+// --- the steps --------------------------------------------------------------------------
+// The download question; true to go on.
+bool DownloadWanted(const TGFileInfo& own) {
+  const std::string question = own.LangString(
+      "s11",
+      "<b>INTERNET DOWNLOAD</b><p><p>Vireo will download the Setup File from the Internet...<p>Please make sure "
+      "your Internet connection is properly set.<p><p>Continue with Setup?<p><P>Size: <SIZE> MB<P>");
+  return MsgYesNo(0, DownloadQuestionText(question, own.WebPackageSize()), own.LangString("Confirm", "Confirm"),
+                  own.LangString("BtnText", kDefaultButtons), own.Charset(), 0);
+}
+
+// Downloads the package into `folder`, a folder this setup made for it.
+Attempt Download(const TGFileInfo& own, const std::string& source, const std::string& packageName,
+                 const std::string& folder, bool hidden) {
+  Attempt attempt;
+  attempt.address = PackageAddress(source, packageName);
+  attempt.packagePath = folder + "\\" + DownloadFileName(packageName);
+  SetStatusText(own.LangString("s10", "Downloading File..."), own.FontName(), own.Charset(), own.FontSize());
+  if (own.ConfirmDownload() && !hidden && !DownloadWanted(own)) {
+    attempt.outcome = Outcome::kDeclined;
+    return attempt;
+  }
+  const std::string offline = ConnectionProblem(own);
+  if (!offline.empty()) return Failed(attempt, offline);
+
+  SetDownloadAbort(false);
+  EnsureProgressNotifier();
+  DebugOut() << GetCurrentProcessId() << " ==== RunWebPackage: " << attempt.address << " >> " << attempt.packagePath
+             << EndLine;
+  std::string error = Fetch(hidden ? nullptr : MainWindowHandle(), attempt.address, attempt.packagePath);
+  // A body that ended early never takes the destination's name.
+  if (error.empty() && !FileExists(attempt.packagePath)) error = IncompleteDownloadText(attempt.address);
+  WaitWithMessages(0, 300);
+  ProgressCallback(0, 0, 10, 0, 1, nullptr);
+  WaitWithMessages(0, 700);
+  if (!error.empty()) {
+    attempt = Failed(attempt, error);
+    if (DownloadAborted()) attempt.outcome = Outcome::kDeclined;
+  }
+  return attempt;
+}
+
+// Whether the package may run as this front's real package; the error text when not.
+std::string RefusalOf(const TGFileInfo& own, const Attempt& attempt, bool downloaded) {
+  FileSource file;
+  if (!file.Open(attempt.packagePath)) return DamagedPackageMessage(own, attempt.address, "It cannot be read.");
+  const RealPackageCheck check =
+      CheckRealPackage(file, own, downloaded ? AnnouncedPackageSize(own.WebPackageSize()) : -1);
+  if (check.fault != RealPackageFault::kNone)
+    DebugOut() << GetCurrentProcessId() << " ==== RunWebPackage: refused " << attempt.address << ": "
+               << check.detail << EndLine;
+  switch (check.fault) {
+    case RealPackageFault::kNone:
+      return std::string();
+    case RealPackageFault::kNotAPackage:
+      return ErrorPageOr(attempt.packagePath, attempt.address,
+                         DamagedPackageMessage(own, attempt.address, check.detail));
+    case RealPackageFault::kDamaged:
+      return DamagedPackageMessage(own, attempt.address, check.detail);
+    case RealPackageFault::kWrongSize:
+      return WrongSizeText(attempt.address, check.detail);
+    case RealPackageFault::kForeignToken:
+      return "Bad Secret Token!";
+  }
+  return std::string();
+}
+
+}  // namespace
+
+void RunWebPackage(const std::string& tempFolder, const std::string& source, const std::string& packageName) {
+  const TGFileInfo& own = OwnPackage();
+  const bool hidden = SwitchPresent("/hide") || own.SilentSetup();
+
+  // The download folder is this setup's own, so no other program can have
+  // planted or be writing the file it runs; it goes whatever the outcome.
+  const std::string downloadFolder = tempFolder + "\\download";
+  Attempt attempt;
+  attempt.packagePath = LocalPackagePath(source, packageName);
+  attempt.address = attempt.packagePath;
+  const bool download = !FileExists(attempt.packagePath);
+  if (download) {
+    DeleteTree(downloadFolder, true);
+    attempt = CreateFolderTree(downloadFolder) ? Download(own, source, packageName, downloadFolder, hidden)
+                                               : Failed(attempt, CreateFolderFailureText(downloadFolder, ""));
+  }
+  if (attempt.outcome == Outcome::kReady) {
+    const std::string refusal = RefusalOf(own, attempt, download);
+    if (!refusal.empty()) attempt = Failed(attempt, refusal);
+  }
+  if (attempt.outcome == Outcome::kReady)
+    RunSetup(tempFolder, attempt.packagePath, "", ArgumentTail(), !hidden);
+  if (download) DeleteTree(downloadFolder, true);
+
+  if (attempt.outcome == Outcome::kDeclined) SetProcessExitCode(kExitSetupCancelled);
+  if (attempt.outcome == Outcome::kFailed) {
+    SetProcessExitCode(kExitSetupFailed);
+    DebugOut() << GetCurrentProcessId() << " ==== RunWebPackage: " << attempt.error << EndLine;
+  }
+  if (!attempt.error.empty() && attempt.outcome != Outcome::kReady)
+    MsgError(0, attempt.error, own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtons),
+             own.Charset());
+}
+
+}  // namespace stub
