@@ -30,9 +30,10 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
 void RunWebPackage(const std::string& tempFolder, const std::string& source, const std::string& packageName);
 
 // Exit codes of a setup that ends before an engine ran; an engine's own code
-// is handed on as it is.
-constexpr uint32_t kExitSetupCancelled = ERROR_INSTALL_USEREXIT;  // the user declined or stopped it
-constexpr uint32_t kExitSetupFailed = ERROR_INSTALL_FAILURE;      // the package could not be got or was refused
+// is handed on as it is. Small, so that they survive systems that keep only
+// the low byte of an exit code.
+constexpr uint32_t kExitSetupFailed = 1;     // the package could not be got, or was refused
+constexpr uint32_t kExitSetupCancelled = 2;  // the user declined or stopped the download
 
 // The text of the damaged-package box: the package's own words ("s7") when
 // its language table has them, otherwise a plain English text naming the
