@@ -111,9 +111,13 @@ Attempt Download(const TGFileInfo& own, const std::string& source, const std::st
   EnsureProgressNotifier();
   DebugOut() << GetCurrentProcessId() << " ==== RunWebPackage: " << attempt.address << " >> " << attempt.packagePath
              << EndLine;
+  const int64_t started = MillisecondClock();
   std::string error = Fetch(hidden ? nullptr : MainWindowHandle(), attempt.address, attempt.packagePath);
   // A body that ended early never takes the destination's name.
   if (error.empty() && !FileExists(attempt.packagePath)) error = IncompleteDownloadText(attempt.address);
+  if (error.empty())
+    DebugOut() << GetCurrentProcessId() << " ==== RunWebPackage: downloaded " << FileSizeByName(attempt.packagePath)
+               << " bytes in " << (MillisecondClock() - started) << " ms" << EndLine;
   WaitWithMessages(0, 300);
   ProgressCallback(0, 0, 10, 0, 1, nullptr);
   WaitWithMessages(0, 700);

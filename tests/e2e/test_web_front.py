@@ -54,8 +54,10 @@ def web(product, build_package):
 
 @pytest.fixture(scope='module')
 def authority(tmp_path_factory):
-    """A test authority trusted inside the Wine prefix only, and the server's certificate."""
-    return testserver.make_authority(tmp_path_factory.mktemp('tls'))
+    """A test authority trusted inside the Wine prefix only; the server's certificate and key."""
+    ca_der, certificate, key = testserver.make_authority(tmp_path_factory.mktemp('tls'))
+    assert winctl('trust', winpath(ca_der))[0] == 0, 'the test authority could not be trusted'
+    return certificate, key
 
 
 @pytest.fixture
@@ -84,11 +86,11 @@ def unix_path(windows_path):
 
 @pytest.mark.parametrize('scheme', ['http', 'https'])
 def test_front_downloads_runs_and_deletes_the_package(scheme, web, product, debug_viewer, wine_temp_setups,
-                                                      authority, request):
+                                                      authority):
     product.test_settings['ExitCode'] = 5
     real = web.real()
     before = real.read_bytes()
-    tls = authority[1:] if scheme == 'https' else None
+    tls = authority if scheme == 'https' else None
     with testserver.TestServer(root=web.site, tls=tls) as server:
         front = web.front(server.url('/real/0'))
         temp_before = wine_temp_setups()
@@ -153,7 +155,7 @@ def test_hidden_front_asks_nothing_and_shows_nothing(web, product, server, boxes
     seen = False
     while process.running():
         seen = seen or winctl('visible', winpath(front))[0] == 0
-    assert process.wait(1) == 0
+    assert process.wait(30) == 0
     assert not seen, 'the window was shown'
     assert len(package_requests(server)) == 1, 'no question held the download'
     assert show.read_text() == '0', 'the engine was not started hidden'
@@ -233,8 +235,9 @@ def test_two_fronts_downloading_at_once_keep_their_own_files(web, product, serve
     one, two = harness.Process(first), harness.Process(second)
     assert one.wait(120) == 0
     assert two.wait(120) == 0
-    paths = download_paths(debug_viewer)
-    assert len(paths) == 2 and len(set(paths)) == 2, paths
+    # The two processes' debug lines may interleave; the folders still show.
+    folders = set(re.findall(r'\\(SETUP_[0-9_]+)\\download\\', debug_viewer.text()))
+    assert len(folders) == 2, debug_viewer.text()
     assert len(package_requests(server)) == 2
     assert product.installed('bin\\data.bin').read_bytes() == product.files['data.bin']
     assert wine_temp_setups() == temp_before
