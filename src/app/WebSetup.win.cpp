@@ -100,6 +100,7 @@ Attempt Download(const TGFileInfo& own, const std::string& source, const std::st
   attempt.address = PackageAddress(source, packageName);
   attempt.packagePath = folder + "\\" + DownloadFileName(packageName);
   SetStatusText(own.LangString("s10", "Downloading File..."), own.FontName(), own.Charset(), own.FontSize());
+  if (own.ShowActivityBar()) ShowActivityBar();
   if (own.ConfirmDownload() && !hidden && !DownloadWanted(own)) {
     attempt.outcome = Outcome::kDeclined;
     return attempt;

@@ -210,7 +210,7 @@ def test_failures_end_in_one_box_without_engine(where, real_options, front_optio
 
 def test_closing_the_window_stops_the_download(web, product, server, boxes, wine_temp_setups):
     web.real()
-    front = web.front(server.url('/realtrickle/100'))
+    front = web.front(server.url('/realtrickle/400'))
     temp_before = wine_temp_setups()
     process = harness.Process(front)
     wait_for(lambda: winctl('visible', winpath(front))[0] == 0, timeout=30, what='the download window')
@@ -227,7 +227,7 @@ def test_closing_the_window_stops_the_download(web, product, server, boxes, wine
 def test_two_fronts_downloading_at_once_keep_their_own_files(web, product, server, debug_viewer,
                                                               wine_temp_setups):
     web.real()
-    first = web.front(server.url('/realtrickle/50'), folder='a')
+    first = web.front(server.url('/realtrickle/200'), folder='a')
     second = first.parent.parent / 'b' / first.name
     second.parent.mkdir()
     shutil.copy2(first, second)  # the same time stamp: both would pick the same temp name
