@@ -82,6 +82,25 @@ std::string ErrorPageOr(const std::string& file, const std::string& address, con
 #endif
 }
 
+// Keeps a file open, shared with readers only: from its check to the end of
+// its run nobody can write, replace or delete it, while the extraction can
+// still read it.
+class ReadersOnlyHold {
+ public:
+  explicit ReadersOnlyHold(const std::string& path)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~ReadersOnlyHold() {
+    if (Held()) CloseHandle(handle_);
+  }
+  ReadersOnlyHold(const ReadersOnlyHold&) = delete;
+  ReadersOnlyHold& operator=(const ReadersOnlyHold&) = delete;
+  bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
 // --- the steps --------------------------------------------------------------------------
 // The download question; true to go on.
 bool DownloadWanted(const TGFileInfo& own) {
@@ -173,11 +192,15 @@ void RunWebPackage(const std::string& tempFolder, const std::string& source, con
                                                : Failed(attempt, CreateFolderFailureText(downloadFolder, ""));
   }
   if (attempt.outcome == Outcome::kReady) {
-    const std::string refusal = RefusalOf(own, attempt, download);
-    if (!refusal.empty()) attempt = Failed(attempt, refusal);
+    const ReadersOnlyHold hold(attempt.packagePath);
+    const std::string refusal =
+        hold.Held() ? RefusalOf(own, attempt, download)
+                    : DamagedPackageMessage(own, attempt.address, "It cannot be read, or another program is writing it.");
+    if (refusal.empty())
+      RunSetup(tempFolder, attempt.packagePath, "", ArgumentTail(), !hidden);
+    else
+      attempt = Failed(attempt, refusal);
   }
-  if (attempt.outcome == Outcome::kReady)
-    RunSetup(tempFolder, attempt.packagePath, "", ArgumentTail(), !hidden);
   if (download) DeleteTree(downloadFolder, true);
 
   if (attempt.outcome == Outcome::kDeclined) SetProcessExitCode(kExitSetupCancelled);
