@@ -48,6 +48,12 @@ class Web:
 
 
 @pytest.fixture
+def wine_temp_files():
+    """Everything in Wine's temp folder: a front leaves nothing there."""
+    return lambda: sorted(p.name for p in harness.wine_temp().iterdir())
+
+
+@pytest.fixture
 def web(product, build_package):
     return Web(product, build_package)
 
@@ -85,7 +91,7 @@ def unix_path(windows_path):
 # --- downloads that work ------------------------------------------------------------------
 
 @pytest.mark.parametrize('scheme', ['http', 'https'])
-def test_front_downloads_runs_and_deletes_the_package(scheme, web, product, debug_viewer, wine_temp_setups,
+def test_front_downloads_runs_and_deletes_the_package(scheme, web, product, debug_viewer, wine_temp_files,
                                                       authority):
     product.test_settings['ExitCode'] = 5
     real = web.real()
@@ -93,7 +99,7 @@ def test_front_downloads_runs_and_deletes_the_package(scheme, web, product, debu
     tls = authority if scheme == 'https' else None
     with testserver.TestServer(root=web.site, tls=tls) as server:
         front = web.front(server.url('/real/0'))
-        temp_before = wine_temp_setups()
+        temp_before = wine_temp_files()
 
         assert harness.run(front, timeout=120) == 5, 'the engine\'s exit code is handed on'
 
@@ -103,7 +109,7 @@ def test_front_downloads_runs_and_deletes_the_package(scheme, web, product, debu
     [downloaded] = download_paths(debug_viewer)
     assert re.search(r'\\Temp\\SETUP_[^\\]+\\download\\' + PACKAGE, downloaded), downloaded
     assert not unix_path(downloaded).exists(), 'the download was left behind'
-    assert wine_temp_setups() == temp_before
+    assert wine_temp_files() == temp_before
     assert real.read_bytes() == before
 
 
@@ -181,7 +187,7 @@ FAILURES = [
 @pytest.mark.parametrize('where, real_options, front_options, expected',
                          [pytest.param(*case[1:], id=case[0]) for case in FAILURES])
 def test_failures_end_in_one_box_without_engine(where, real_options, front_options, expected, web, server, boxes,
-                                                wine_temp_setups, request):
+                                                wine_temp_files, request):
     web.real(*real_options)
     if where == 'down':
         url = f'http://127.0.0.1:{unused_port()}/real/0'
@@ -190,7 +196,7 @@ def test_failures_end_in_one_box_without_engine(where, real_options, front_optio
     front = web.front(url, *front_options)
     if where == 'beside':
         shutil.copy2(web.site / PACKAGE, front.parent / PACKAGE)
-    temp_before = wine_temp_setups()
+    temp_before = wine_temp_files()
 
     process = harness.Process(front)
     assert boxes.wait(60000), 'no error box'
@@ -203,15 +209,15 @@ def test_failures_end_in_one_box_without_engine(where, real_options, front_optio
     assert expected.lower() in text.lower(), text
     assert caption == 'Error'
     assert not web.engine_ran.exists(), 'the engine ran'
-    assert wine_temp_setups() == temp_before, 'something was left in the temp folder'
+    assert wine_temp_files() == temp_before, 'something was left in the temp folder'
     if where == 'beside':
         assert (front.parent / PACKAGE).exists(), 'a package beside the front is never deleted'
 
 
-def test_closing_the_window_stops_the_download(web, product, server, boxes, wine_temp_setups):
+def test_closing_the_window_stops_the_download(web, product, server, boxes, wine_temp_files):
     web.real()
     front = web.front(server.url('/realtrickle/400'))
-    temp_before = wine_temp_setups()
+    temp_before = wine_temp_files()
     process = harness.Process(front)
     wait_for(lambda: winctl('visible', winpath(front))[0] == 0, timeout=30, what='the download window')
     assert winctl('close', winpath(front))[0] == 0
@@ -221,17 +227,17 @@ def test_closing_the_window_stops_the_download(web, product, server, boxes, wine
     boxes.answer('OK')
     assert process.wait(60) == CANCELLED
     assert not web.engine_ran.exists()
-    assert wine_temp_setups() == temp_before
+    assert wine_temp_files() == temp_before
 
 
 def test_two_fronts_downloading_at_once_keep_their_own_files(web, product, server, debug_viewer,
-                                                              wine_temp_setups):
+                                                              wine_temp_files):
     web.real()
     first = web.front(server.url('/realtrickle/200'), folder='a')
     second = first.parent.parent / 'b' / first.name
     second.parent.mkdir()
     shutil.copy2(first, second)  # the same time stamp: both would pick the same temp name
-    temp_before = wine_temp_setups()
+    temp_before = wine_temp_files()
     one, two = harness.Process(first), harness.Process(second)
     assert one.wait(120) == 0
     assert two.wait(120) == 0
@@ -240,7 +246,7 @@ def test_two_fronts_downloading_at_once_keep_their_own_files(web, product, serve
     assert len(folders) == 2, debug_viewer.text()
     assert len(package_requests(server)) == 2
     assert product.installed('bin\\data.bin').read_bytes() == product.files['data.bin']
-    assert wine_temp_setups() == temp_before
+    assert wine_temp_files() == temp_before
 
 
 def unused_port():
