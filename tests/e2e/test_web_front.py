@@ -253,3 +253,20 @@ def unused_port():
     with socket.socket() as s:
         s.bind(('127.0.0.1', 0))
         return s.getsockname()[1]
+
+
+def test_front_hands_itself_on_as_the_update_agent(web, product, server):
+    # The engine installs the agent it finds in the temp folder: the front,
+    # without the signature appended after its end, flagged as agent.
+    product.agent = {'File': 'Acme.AutoUpdate.exe'}
+    web.real()
+    front = web.front(server.url('/real/0'), '--creates-agent', '--agent', 'Acme.AutoUpdate.exe',
+                      '--append-bytes', '20000')
+    shutil.copy2(web.site / PACKAGE, front.parent / PACKAGE)
+
+    assert harness.run(front, timeout=120) == 0
+
+    image = front.read_bytes()[:-20000]
+    agent = product.installed('Acme.AutoUpdate.exe').read_bytes()
+    assert len(agent) == len(image)
+    assert agent[:-5] == image[:-5] and agent[-5] == 1 and agent[-4:] == image[-4:]
