@@ -153,6 +153,17 @@ def test_package_beside_the_front(always_download, web, product, server):
     assert beside.read_bytes() == kept, 'a package beside the front is never deleted'
 
 
+def test_front_named_like_its_package_is_no_copy_of_it(web, product, server):
+    web.real()
+    front = web.front(server.url('/real/0'))
+    named_like_it = front.rename(front.parent / PACKAGE)
+
+    assert harness.run(named_like_it, timeout=120) == 0
+
+    assert len(package_requests(server)) == 1, 'the front took itself for its package'
+    assert product.installed('readme.txt').exists()
+
+
 def test_hidden_front_asks_nothing_and_shows_nothing(web, product, server, boxes):
     show = product.record('RecordShowCommand', 'show.txt')
     web.real()
