@@ -8,12 +8,41 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections)
 
+# The shipped programs and their libraries are built small: no exceptions and
+# no unwind tables (GNU ld keeps every .eh_frame on Windows, and with it every
+# function of its object, so --gc-sections could remove almost nothing), and
+# optimised across files at link time. The libraries carry both intermediate
+# and ordinary code ("fat"): the programs link the first, test programs the
+# second, without paying for link-time optimisation.
+set(STUB_SMALL_CODE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+add_link_options(-fno-lto)  # the shipped programs turn it on for themselves
+
+function(stub_small_library target)
+  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} -flto -ffat-lto-objects)
+endfunction()
+
+# A shipped program: small code, link-time optimisation over everything
+# (GCC 12 needs a single partition), its own handling of runtime failures
+# (src/RuntimeFailure.win.cpp), stripped; its linker map in map/ feeds
+# scripts/size-report.sh.
+function(stub_small_program target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/RuntimeFailure.win.cpp)
+  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} -flto)
+  target_link_options(${target} PRIVATE -flto -flto-partition=none -s
+                      -Wl,-Map=${CMAKE_BINARY_DIR}/map/$<TARGET_FILE_BASE_NAME:${target}>.map)
+endfunction()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/map)
+
+include(cmake/ZlibInflate.cmake)
+
 add_library(stub_win STATIC ${STUB_WIN_SOURCES})
 target_include_directories(stub_win PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(stub_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-target_link_libraries(stub_win PUBLIC stub_pure ZLIB::ZLIB
+target_link_libraries(stub_win PUBLIC stub_pure stub_zlib
                       user32 gdi32 comctl32 comdlg32 advapi32 shell32 version ole32)
 target_link_libraries(stub_win PRIVATE stub_warnings)
+stub_small_library(stub_pure)
+stub_small_library(stub_win)
 
 # The stub: a GUI program, stripped, with its resources. After linking, the PE
 # headers are moved to 0x100 so the package builder can write its random letters
@@ -21,7 +50,7 @@ target_link_libraries(stub_win PRIVATE stub_warnings)
 add_executable(stub WIN32 ${PROJECT_SOURCE_DIR}/src/entry.cpp
                           ${PROJECT_SOURCE_DIR}/src/resources/stub.rc)
 target_link_libraries(stub PRIVATE stub_win stub_warnings)
-target_link_options(stub PRIVATE -s)
+stub_small_program(stub)
 add_custom_command(TARGET stub POST_BUILD
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/move-pe-header.py $<TARGET_FILE:stub>
   VERBATIM)
@@ -74,11 +103,12 @@ endif()
 
 # Programs that host the stub's windows for the platform tests, which drive
 # them from outside (one source file each, linked to the Win32 library and
-# carrying the stub's resources).
+# carrying the stub's resources and its handling of runtime failures).
 file(GLOB PLATFORM_HOST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/platform/hosts/*.cpp)
 foreach(src ${PLATFORM_HOST_SOURCES})
   get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} WIN32 ${src} ${PROJECT_SOURCE_DIR}/src/resources/stub.rc)
+  add_executable(${name} WIN32 ${src} ${PROJECT_SOURCE_DIR}/src/resources/stub.rc
+                                ${PROJECT_SOURCE_DIR}/src/RuntimeFailure.win.cpp)
   target_link_libraries(${name} PRIVATE stub_win stub_warnings)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   add_dependencies(platform_tests ${name})

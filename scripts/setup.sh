@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   mingw-w64-tools libz-mingw-w64-dev zlib1g-dev
   wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick
-  python3 python3-pytest file locales
+  python3 python3-pytest file locales dpkg-dev
 )
 
 missing=()
@@ -34,4 +34,5 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   locale-gen >/dev/null
 fi
 
+"$here/zlib-source.sh"
 "$here/wine-prefix.sh"

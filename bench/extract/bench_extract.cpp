@@ -81,11 +81,9 @@ int main(int argc, char** argv) {
   request.destination = argv[2];
   SilentUi ui;
   const int64_t t0 = MillisecondClock();
-  ExtractOutcome outcome;
-  try {
-    outcome = ExtractPackage(request, ui);
-  } catch (const EZLibError& e) {
-    std::printf("zlib error: %s\n", e.what());
+  const ExtractOutcome outcome = ExtractPackage(request, ui);
+  if (!outcome.zlibError.empty()) {
+    std::printf("zlib error: %s\n", outcome.zlibError.c_str());
     return 1;
   }
   const int64_t ms = MillisecondClock() - t0;

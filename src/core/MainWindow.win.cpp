@@ -83,43 +83,38 @@ void OnLocalMsg(HWND window, WPARAM listener, LPARAM message) {
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // A failure inside a handler must not unwind through the system's code.
-  try {
-    if (AutoPlayCancelMessage() != 0 && message == AutoPlayCancelMessage()) return 1;
-    switch (message) {
-      case WM_CREATE:
-        OnCreate(window);
-        break;
-      case WM_PAINT:
-        OnPaint(window);
-        return 0;
-      case WM_CLOSE:
-        if (!CloseMainWindow()) return 0;
-        break;
-      case WM_DESTROY:
-        DebugOut() << "- wm_Destroy -" << EndLine;
-        DestroyMainWindow();
-        break;
-      case WM_QUIT:
-        DebugOut() << "- wm_Quit -" << EndLine;
-        DestroyMainWindow();
-        break;
-      case WM_TIMER:
-        OnTimer(window);
-        break;
-      case wm_ShutDown:
-        Agent().shutDownTicks = int32_t(wParam);
-        break;
-      case wm_LocalMsg:
-        OnLocalMsg(window, wParam, lParam);
-        break;
-      case wm_AgentMsg:
-        return LRESULT(ProcessAgentControl(int32_t(wParam), int32_t(lParam)));
-      default:
-        break;
-    }
-  } catch (...) {
-    DebugOut() << GetCurrentProcessId() << " EXCEPTION --- MainWindowProc " << unsigned(message) << EndLine;
+  if (AutoPlayCancelMessage() != 0 && message == AutoPlayCancelMessage()) return 1;
+  switch (message) {
+    case WM_CREATE:
+      OnCreate(window);
+      break;
+    case WM_PAINT:
+      OnPaint(window);
+      return 0;
+    case WM_CLOSE:
+      if (!CloseMainWindow()) return 0;
+      break;
+    case WM_DESTROY:
+      DebugOut() << "- wm_Destroy -" << EndLine;
+      DestroyMainWindow();
+      break;
+    case WM_QUIT:
+      DebugOut() << "- wm_Quit -" << EndLine;
+      DestroyMainWindow();
+      break;
+    case WM_TIMER:
+      OnTimer(window);
+      break;
+    case wm_ShutDown:
+      Agent().shutDownTicks = int32_t(wParam);
+      break;
+    case wm_LocalMsg:
+      OnLocalMsg(window, wParam, lParam);
+      break;
+    case wm_AgentMsg:
+      return LRESULT(ProcessAgentControl(int32_t(wParam), int32_t(lParam)));
+    default:
+      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -1,7 +1,5 @@
 #include "package/SetupCommand.h"
 
-#include <cstdio>
-
 #include "util/Text.h"
 
 namespace stub {
@@ -37,13 +35,19 @@ std::string EngineCommandLine(const EngineLaunch& launch) {
   return RemoveSwitch(line, "/SpanDiskFName1=");
 }
 
-std::string MBText(double bytes) {
+std::string MBText(int64_t bytes) {
+  // Whole numbers only: a printf of one figure would link the whole formatter.
+  constexpr int64_t kMB = 1048576;
   if (bytes < 0) bytes = 0;
-  double mb = bytes / 1048576.0;
-  int decimals = mb > 10 ? 1 : mb >= 1 ? 2 : 3;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, mb);
-  return text;  // printf in the C locale writes "." whatever the user's locale
+  const int decimals = bytes > 10 * kMB ? 1 : bytes >= kMB ? 2 : 3;
+  const int64_t scale = decimals == 1 ? 10 : decimals == 2 ? 100 : 1000;
+  int64_t whole = bytes / kMB;
+  int64_t fraction = (bytes % kMB * scale + kMB / 2) / kMB;  // halves round up
+  if (fraction == scale) {
+    ++whole;
+    fraction = 0;
+  }
+  return IntToStr(whole) + "." + ZeroPadInt(fraction, decimals);
 }
 
 std::string TempSpaceQuestion(bool noticeOption, const std::string& folder, int64_t needed, int64_t available,
@@ -58,8 +62,8 @@ std::string TempSpaceQuestion(bool noticeOption, const std::string& folder, int6
   message += lang("s5", "Free space available on your Temp drive is: <T>  <SPACE_AVAIL> MB<P>");
   message += lang("s6", "<P>Continue with Setup?<P>");
   message = ReplaceString(message, "<DRIVE>", drive);
-  message = ReplaceString(message, "<SPACE_REQ>", MBText(double(needed)));
-  return ReplaceString(message, "<SPACE_AVAIL>", MBText(double(available)));
+  message = ReplaceString(message, "<SPACE_REQ>", MBText(needed));
+  return ReplaceString(message, "<SPACE_AVAIL>", MBText(available));
 }
 
 }  // namespace stub

@@ -35,9 +35,9 @@ std::string EngineCommandLine(const EngineLaunch& launch);
 // The engine file named by the engine entry (the text before any "*").
 std::string EngineFileName(const std::string& engineEntry);
 
-// A byte count in megabytes: 3 decimals below 1 MB, 2 up to 10 MB, 1 above; "."
-// as separator whatever the locale.
-std::string MBText(double bytes);
+// A byte count in megabytes: 3 decimals below 1 MB, 2 up to 10 MB, 1 above,
+// halves rounded up; "." as separator whatever the locale. Negative counts as 0.
+std::string MBText(int64_t bytes);
 
 // Looks a text of the package's language table up: key, English default.
 using LangLookup = std::function<std::string(const std::string& key, const std::string& fallback)>;

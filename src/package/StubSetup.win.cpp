@@ -251,14 +251,11 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
     Wait(1000);
 
     WindowExtractUi ui;
-    ExtractOutcome outcome;
-    bool inflated = true;
-    try {
-      outcome = ExtractPackage(request, ui);
-    } catch (const EZLibError& error) {
-      inflated = false;
-      DebugOut() << GetCurrentProcessId() << " ==== EZLibError: " << error.what() << EndLine;
-      ShowDamagedPackage(info, packagePath, error.what());
+    const ExtractOutcome outcome = ExtractPackage(request, ui);
+    const bool inflated = outcome.zlibError.empty();
+    if (!inflated) {
+      DebugOut() << GetCurrentProcessId() << " ==== EZLibError: " << outcome.zlibError << EndLine;
+      ShowDamagedPackage(info, packagePath, outcome.zlibError);
     }
     Wait(1000);
 

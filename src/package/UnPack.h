@@ -44,6 +44,7 @@ struct BlockUnpack {
   bool nameTooLong = false;   // the byte 0 came only after kMaxNamePart bytes
   uint64_t contentSize = 0;   // bytes after the first byte 0
   bool complete = true;       // false: a stored block's bytes could not all be read
+  std::string zlibError;      // a compressed block that did not inflate: zlib's complaint
 };
 // The longest name part a block may have.
 constexpr size_t kMaxNamePart = 32768;
@@ -51,8 +52,8 @@ constexpr size_t kMaxNamePart = 32768;
 // Unpacks one block (inflated when compressed, copied when stored), splitting
 // it at its first byte 0: `onName` gets the name part and says whether the
 // contents are wanted; `onContent` then gets them in pieces. The contents are
-// read and checked to the end either way, so a damaged stream always raises
-// EZLibError. A block without a byte 0 names no file: nothing is handed on.
+// read and checked to the end either way, so a damaged stream always gives
+// zlibError. A block without a byte 0 names no file: nothing is handed on.
 BlockUnpack UnpackBlock(ByteSource& source, const BlockRef& block,
                         const std::function<bool(const std::string& namePart)>& onName, const PieceSink& onContent,
                         const PumpRoutine& pump);
@@ -126,13 +127,17 @@ struct ExtractOutcome {
   // longer than the file, a name that is no plain file name); empty
   // otherwise. The user has been told; no engine may be started.
   std::string damage;
+  // zlib's complaint about a block that did not inflate, where the extraction
+  // stopped; empty otherwise. What that block had written is taken back, no
+  // engine may be started, and the user has not been told yet.
+  std::string zlibError;
 };
 
 // Unpacks every file block of the package's volumes into the destination
 // folder, appending to files that already exist there (so a file split over
 // volumes is put back together), and writes the update agent file. Each
-// block streams through a fixed amount of memory. Raises EZLibError when a
-// block does not inflate; what that block had written is taken back first.
+// block streams through a fixed amount of memory. Stops at a block that does
+// not inflate (see ExtractOutcome::zlibError).
 ExtractOutcome ExtractPackage(const ExtractRequest& request, ExtractUi& ui);
 
 // Saves that failed in this process; only the first is shown to the user.

@@ -51,7 +51,8 @@ class Extraction {
  private:
   enum class Next { kNextVolume, kStop };
   Next ExtractVolume(const std::string& path);
-  // Saves one block; false when the package turned out damaged or unsafe.
+  // Saves one block; false when the package turned out damaged or unsafe, or
+  // the block did not inflate.
   bool SaveBlock(ByteSource& source, const BlockRef& block);
   void WriteAgent(ByteSource& source, const std::string& packagePath);
   void Damage(const std::string& path, const std::string& detail);
@@ -108,12 +109,11 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
     }
   };
 
-  BlockUnpack result;
-  try {
-    result = UnpackBlock(source, block, onName, onContent, KeepMessagesFlowing);
-  } catch (const EZLibError&) {
+  const BlockUnpack result = UnpackBlock(source, block, onName, onContent, KeepMessagesFlowing);
+  if (!result.zlibError.empty()) {
     if (!target.empty()) TakeBack(file, target, existed, oldSize);
-    throw;
+    outcome_.zlibError = result.zlibError;
+    return false;
   }
   if (!unsafe.empty()) {
     Damage(currentPath_, "The file name \"" + name.fileName + "\" is refused: " + unsafe + ".");
@@ -252,7 +252,7 @@ ExtractOutcome Extraction::Run() {
     if (!goOn) break;
   }
   // A cancelled disk or a damaged package starts no engine.
-  if (!goOn || !outcome_.damage.empty()) outcome_.engineEntry.clear();
+  if (!goOn || !outcome_.damage.empty() || !outcome_.zlibError.empty()) outcome_.engineEntry.clear();
   DebugOut() << "UnCompressTime: " << (MillisecondClock() - started) << " MS" << EndLine << EndLine;
   WaitWithMessages(0, 500);
   return outcome_;

@@ -13,36 +13,44 @@ namespace {
 // One inflate stream, ended on every path.
 class Inflater {
  public:
-  Inflater() {
-    if (inflateInit(&stream_) != Z_OK) throw EZLibError(stream_.msg ? stream_.msg : zError(Z_MEM_ERROR));
-  }
+  Inflater() : initCode_(inflateInit(&stream_)) {}
   ~Inflater() { inflateEnd(&stream_); }
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
   z_stream& operator*() { return stream_; }
+  int initCode() const { return initCode_; }
 
  private:
   z_stream stream_{};
+  int initCode_;
 };
 
-[[noreturn]] void Fail(const z_stream& stream, int code) {
-  if (code == Z_NEED_DICT) throw EZLibError(zError(Z_NEED_DICT));
-  throw EZLibError(stream.msg ? stream.msg : zError(code));
+std::string Complaint(const z_stream& stream, int code) {
+  if (code == Z_NEED_DICT) return zError(Z_NEED_DICT);
+  return stream.msg ? stream.msg : zError(code);
 }
 
 }  // namespace
 
-uint64_t InflateStream(ByteSource& source, uint64_t offset, uint64_t size, const PieceSink& sink,
-                       const PumpRoutine& pump) {
+InflateResult InflateStream(ByteSource& source, uint64_t offset, uint64_t size, const PieceSink& sink,
+                            const PumpRoutine& pump) {
+  InflateResult result;
   Inflater inflater;
   z_stream& z = *inflater;
+  if (inflater.initCode() != Z_OK) {
+    result.zlibError = Complaint(z, inflater.initCode());
+    return result;
+  }
   std::vector<unsigned char> in(kBlockPiece), out(kBlockPiece);
-  uint64_t consumed = 0, produced = 0;
+  uint64_t consumed = 0;
   for (;;) {
     if (z.avail_in == 0 && consumed < size) {
       const size_t want = size - consumed < kBlockPiece ? size_t(size - consumed) : size_t(kBlockPiece);
       const size_t got = ReadZeroFilled(source, offset + consumed, in.data(), want);
-      if (got < want) throw EZLibError(zError(Z_BUF_ERROR));  // the file ended under the block
+      if (got < want) {  // the file ended under the block
+        result.zlibError = zError(Z_BUF_ERROR);
+        return result;
+      }
       consumed += got;
       z.next_in = in.data();
       z.avail_in = uInt(got);
@@ -53,11 +61,14 @@ uint64_t InflateStream(ByteSource& source, uint64_t offset, uint64_t size, const
     const size_t have = out.size() - z.avail_out;
     if (have > 0) {
       sink(reinterpret_cast<const char*>(out.data()), have);
-      produced += have;
+      result.produced += have;
     }
-    if (code == Z_STREAM_END) return produced;
-    if (code == Z_BUF_ERROR && z.avail_in == 0 && consumed >= size) Fail(z, Z_BUF_ERROR);  // ended early
-    if (code != Z_OK && code != Z_BUF_ERROR) Fail(z, code);
+    if (code == Z_STREAM_END) return result;
+    const bool endedEarly = code == Z_BUF_ERROR && z.avail_in == 0 && consumed >= size;
+    if (endedEarly || (code != Z_OK && code != Z_BUF_ERROR)) {
+      result.zlibError = Complaint(z, code);
+      return result;
+    }
     if (pump) pump();
   }
 }
@@ -77,12 +88,11 @@ uint64_t CopyStored(ByteSource& source, uint64_t offset, uint64_t size, const Pi
   return copied;
 }
 
-std::string InflateBlock(const std::string& compressed, const PumpRoutine& pump) {
+InflateResult InflateBlock(const std::string& compressed, std::string& inflated, const PumpRoutine& pump) {
   MemorySource source(compressed);
-  std::string result;
-  InflateStream(source, 0, compressed.size(), [&](const char* data, size_t size) { result.append(data, size); },
-                pump);
-  return result;
+  inflated.clear();
+  return InflateStream(
+      source, 0, compressed.size(), [&](const char* data, size_t size) { inflated.append(data, size); }, pump);
 }
 
 }  // namespace stub

@@ -6,39 +6,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
 #include "package/ByteSource.h"
 
 namespace stub {
 
-// zlib's complaint about a block that does not inflate; what() is zlib's
-// message ("invalid stored block lengths", "buffer error", ...). The one
-// exception that leaves the extraction.
-class EZLibError : public std::runtime_error {
- public:
-  explicit EZLibError(const std::string& message) : std::runtime_error(message) {}
-};
-
 // Receives unpacked bytes in pieces of at most 64 KiB.
 using PieceSink = std::function<void(const char* data, size_t size)>;
 // Called between pieces to keep the thread's window messages flowing.
 using PumpRoutine = std::function<void()>;
 
+// What became of one zlib stream.
+struct InflateResult {
+  uint64_t produced = 0;  // bytes handed on
+  // zlib's complaint when the stream did not inflate ("incorrect data check",
+  // "buffer error", ...); empty when it inflated to its end mark.
+  std::string zlibError;
+};
+
 // Inflates the zlib stream in the `size` bytes at `offset` of `source`,
-// handing the output to `sink` as it comes, and returns the number of bytes
-// unpacked. Bytes after the stream's end are ignored. Raises EZLibError when
-// the stream is damaged, ends before its end mark, or needs a dictionary.
-uint64_t InflateStream(ByteSource& source, uint64_t offset, uint64_t size, const PieceSink& sink,
-                       const PumpRoutine& pump);
+// handing the output to `sink` as it comes. Bytes after the stream's end are
+// ignored. A stream that is damaged, ends before its end mark or needs a
+// dictionary stops there with zlib's complaint.
+InflateResult InflateStream(ByteSource& source, uint64_t offset, uint64_t size, const PieceSink& sink,
+                            const PumpRoutine& pump);
 
 // The same for stored bytes: copies them to `sink` in pieces.
 uint64_t CopyStored(ByteSource& source, uint64_t offset, uint64_t size, const PieceSink& sink,
                     const PumpRoutine& pump);
 
-// A whole zlib stream inflated into memory (for small data; blocks of a
+// A whole zlib stream inflated into `inflated` (for small data; blocks of a
 // package go through InflateStream).
-std::string InflateBlock(const std::string& compressed, const PumpRoutine& pump = nullptr);
+InflateResult InflateBlock(const std::string& compressed, std::string& inflated, const PumpRoutine& pump = nullptr);
 
 }  // namespace stub

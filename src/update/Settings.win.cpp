@@ -27,10 +27,14 @@ bool IniFileStore::Write(const std::string& section, const std::string& key, con
 
 std::string SecondsDateText(int64_t seconds) { return SecondsDateText(seconds, UserLocaleDateFormat()); }
 
+// Plain shared_ptr from new: make_shared in a program built without RTTI
+// links the library's exception support for its deleter lookup.
 OriginalSettings OriginalFile() {
-  return OriginalSettings(std::make_shared<IniFileStore>(OriginalFilePath()), UserLocaleDateFormat());
+  return OriginalSettings(std::shared_ptr<IniStore>(new IniFileStore(OriginalFilePath())), UserLocaleDateFormat());
 }
 
-InfoSettings InfoFile() { return InfoSettings(std::make_shared<IniFileStore>(InfoFilePath()), ProcessOverrides()); }
+InfoSettings InfoFile() {
+  return InfoSettings(std::shared_ptr<const IniStore>(new IniFileStore(InfoFilePath())), ProcessOverrides());
+}
 
 }  // namespace stub

@@ -11,8 +11,8 @@ namespace stub {
 // Longest value text that a read returns.
 constexpr uint32_t kIniValueLimit = 10240;
 
-// The line written to the debug channel when a read fails unexpectedly; the
-// system's error text follows it.
+// The line written to the debug channel when a read finds no memory for its
+// buffer; the system's error text follows it.
 constexpr const char kIniReadFailureLine[] = "EXCEPTION --- Utils.ReadIniString()  ";
 
 }  // namespace stub
@@ -22,8 +22,8 @@ namespace stub {
 // --- Windows only -------------------------------------------------------------
 // The value of `key` in `section` of `file`, at most kIniValueLimit characters.
 // `fallback` for an empty section name (the file is not read), a missing file,
-// section or key, an empty value, and after an unexpected failure (which
-// leaves kIniReadFailureLine on the debug channel).
+// section or key, an empty value, and when no memory for the read is to be
+// had (which leaves kIniReadFailureLine on the debug channel).
 std::string ReadIniString(const std::string& file, const std::string& section, const std::string& key,
                           const std::string& fallback);
 // The value read by the integer-text rule (StrToInt64Def); `fallback` when it

@@ -50,10 +50,12 @@ def start():
 @pytest.fixture
 def spanned(product, build_package):
     """spanned(out, *options) builds the product as three volumes and returns the first."""
-    product.files['big.bin'] = os.urandom(1_100_000)  # random: it does not shrink
-    product.destinations['big.bin'] = 'big.bin'
-    # Volume 1 holds the program image and the engine, and a little more.
+    # Volume 1 holds the program image and the engine, and a little more; a
+    # random file (it does not shrink) of one and a half volumes fills volume 2
+    # and half of volume 3, whatever size the programs have.
     size = (WIN_BIN / 'stub.exe').stat().st_size + (WIN_BIN / 'Engine.exe').stat().st_size + 16 * 1024
+    product.files['big.bin'] = os.urandom(size * 3 // 2)
+    product.destinations['big.bin'] = 'big.bin'
 
     def build(out, *options):
         out.parent.mkdir(parents=True, exist_ok=True)

@@ -1,7 +1,7 @@
 // Fuzzes the package reader: any bytes as a package volume, raw or wrapped in
 // a well-formed trailer so that the header strings and the block walk are
 // reached. Nothing may be read outside the bytes, every record the walker
-// gives must lie before the trailer, and only EZLibError may leave a block.
+// gives must lie before the trailer, and a block that does not inflate says why.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -69,21 +69,21 @@ void Walk(const std::string& bytes) {
     Check(block.dataOffset + block.size <= bytes.size());
     Check(!layout.trailerFound || block.dataOffset + block.size <= layout.trailerStart);
     uint64_t handedOn = 0;
-    try {
-      const BlockUnpack result = UnpackBlock(
-          source, block,
-          [&](const std::string& namePart) {
-            Check(namePart.size() <= kMaxNamePart);
-            const BlockName name = ParseBlockName(namePart);
-            const std::string reason = UnsafeNameReason(name.fileName);
-            // Whatever is accepted is a plain name.
-            if (reason.empty()) Check(name.fileName.find_first_of("\\/:") == std::string::npos && name.fileName != "..");
-            return true;
-          },
-          [&](const char*, size_t size) { handedOn += size; }, nullptr);
-      Check(!result.hasNamePart || handedOn == result.contentSize);
-    } catch (const EZLibError&) {
-    }
+    const BlockUnpack result = UnpackBlock(
+        source, block,
+        [&](const std::string& namePart) {
+          Check(namePart.size() <= kMaxNamePart);
+          const BlockName name = ParseBlockName(namePart);
+          const std::string reason = UnsafeNameReason(name.fileName);
+          // Whatever is accepted is a plain name.
+          if (reason.empty()) Check(name.fileName.find_first_of("\\/:") == std::string::npos && name.fileName != "..");
+          return true;
+        },
+        [&](const char*, size_t size) { handedOn += size; }, nullptr);
+    // A stream that does not inflate says why; only a stored block can stop short.
+    Check(result.zlibError.empty() || block.compressed);
+    Check(result.complete || !block.compressed);
+    Check(!result.zlibError.empty() || !result.hasNamePart || handedOn == result.contentSize);
   }
   Check(!walker.Damaged() || !walker.Error().empty());
 }

@@ -357,24 +357,22 @@ TEST(Extraction, ChecksumDecidesBeforeAnythingIsWritten) {
   EXPECT_EQ(none.resets, std::vector<int32_t>{0});
 }
 
-TEST(Extraction, BlockThatDoesNotInflateRaisesAndLeavesNothingOfItself) {
+TEST(Extraction, BlockThatDoesNotInflateStopsAndLeavesNothingOfItself) {
   Workshop w;
   const std::string package = w.Build("Setup.exe", "--checksum off --corrupt-block 2");
   const std::string dest = w.Path("out");
   RecordingUi ui;
-  try {
-    ExtractPackage(Request(package, dest), ui);
-    ADD_FAILURE() << "no EZLibError";
-  } catch (const EZLibError& e) {
-    EXPECT_STREQ(e.what(), "incorrect data check");
-  }
+  const ExtractOutcome outcome = ExtractPackage(Request(package, dest), ui);
+  EXPECT_EQ(outcome.zlibError, "incorrect data check");
+  EXPECT_EQ(outcome.engineEntry, "") << "no engine starts from a damaged package";
+  EXPECT_TRUE(ui.errors.empty()) << "the setup run tells the user, not the extraction";
   EXPECT_EQ(Slurp(dest + "\\Engine.exe"), Slurp(w.In("Engine.exe")));
   EXPECT_FALSE(FileExists(dest + "\\text.txt")) << "the half-written file is taken back";
 
   // Appended to a file that was there: cut back to what it was.
   Put(dest + "\\text.txt", "KEEP");
   DeleteFileA((dest + "\\Engine.exe").c_str());
-  EXPECT_THROW(ExtractPackage(Request(package, dest), ui), EZLibError);
+  EXPECT_EQ(ExtractPackage(Request(package, dest), ui).zlibError, "incorrect data check");
   EXPECT_EQ(Slurp(dest + "\\text.txt"), "KEEP");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 
 #include "package/SetupCommand.h"
@@ -47,9 +48,12 @@ TEST(EngineCommand, RemoveSwitchAndNames) {
 }
 
 TEST(TempSpace, MegabyteText) {
-  struct Case { double bytes; const char* want; } cases[] = {
+  struct Case { int64_t bytes; const char* want; } cases[] = {
       {0, "0.000"}, {524288, "0.500"}, {10485760, "10.00"}, {52428800, "50.0"}, {-5, "0.000"},
-      {1048576, "1.00"}, {1048575, "1.000"},
+      {1048576, "1.00"}, {1048575, "1.000"}, {10485761, "10.0"}, {11010048, "10.5"},
+      {65536, "0.063"},                      // 0.0625: the half rounds up
+      {10380902, "9.90"}, {10480518, "10.00"},  // rounding carries into the whole megabytes
+      {5497558138880, "5242880.0"}, {INT64_MAX, "8796093022208.0"},
   };
   for (const auto& c : cases) EXPECT_EQ(MBText(c.bytes), c.want) << c.bytes;
 }

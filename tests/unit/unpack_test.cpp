@@ -159,18 +159,16 @@ TEST(BlockUnpacking, DamagedStreamsRaiseZlibsMessage) {
       {"cut short", good.substr(0, good.size() / 2), "buffer error"},
       {"empty stream", "", "buffer error"},
   };
-  for (const auto& c : cases) {
-    try {
-      Unpack(c.data, true);
-      ADD_FAILURE() << c.what << ": no error";
-    } catch (const EZLibError& e) {
-      EXPECT_STREQ(e.what(), c.message) << c.what;
-    }
-  }
+  for (const auto& c : cases) EXPECT_EQ(Unpack(c.data, true).result.zlibError, c.message) << c.what;
   // Bytes after the stream's end do not matter.
-  EXPECT_EQ(Unpack(good + "trailing", true).content, std::string(5000, 'a') + "xyz");
-  EXPECT_EQ(InflateBlock(Compress("whole")), "whole");
-  EXPECT_THROW(InflateBlock("not zlib"), EZLibError);
+  const Unpacked trailing = Unpack(good + "trailing", true);
+  EXPECT_EQ(trailing.content, std::string(5000, 'a') + "xyz");
+  EXPECT_EQ(trailing.result.zlibError, "");
+  std::string inflated;
+  EXPECT_EQ(InflateBlock(Compress("whole"), inflated).zlibError, "");
+  EXPECT_EQ(inflated, "whole");
+  EXPECT_EQ(InflateBlock("not zlib", inflated).zlibError, "incorrect header check");
+  EXPECT_EQ(InflateBlock(Compress("counted"), inflated).produced, 7u);
 }
 
 TEST(Volumes, NamesAndPrompts) {

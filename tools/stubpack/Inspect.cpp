@@ -107,21 +107,18 @@ std::vector<BlockLine> WalkBlocks(ByteSource& source, const PackageLayout& layou
     BlockLine line;
     line.number = record - headerRecords;
     line.ref = ref;
-    try {
-      line.unpack = UnpackBlock(
-          source, ref,
-          [&](const std::string& namePart) {
-            // The stub skips a block whose name part is empty, as one without a byte 0.
-            if (namePart.empty()) return false;
-            line.named = true;
-            line.name = ParseBlockName(namePart);
-            line.unsafe = UnsafeNameReason(line.name.fileName);
-            return false;
-          },
-          nullptr, nullptr);
-    } catch (const EZLibError& e) {
-      line.zlibError = e.what();
-    }
+    line.unpack = UnpackBlock(
+        source, ref,
+        [&](const std::string& namePart) {
+          // The stub skips a block whose name part is empty, as one without a byte 0.
+          if (namePart.empty()) return false;
+          line.named = true;
+          line.name = ParseBlockName(namePart);
+          line.unsafe = UnsafeNameReason(line.name.fileName);
+          return false;
+        },
+        nullptr, nullptr);
+    line.zlibError = line.unpack.zlibError;
     lines.push_back(line);
   }
   damage = walker.Error();

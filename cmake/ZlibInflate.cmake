@@ -1,0 +1,21 @@
+# zlib for the stub: inflate only, small. The stub reads zlib streams with
+# inflateInit and nothing else, so gzip support, deflate and the CRC tables
+# stay out, and the code is built for size without unwind tables. The source is
+# Debian's zlib package, which scripts/setup.sh fetches into STUB_ZLIB_SOURCE;
+# without it the full MinGW zlib serves (about 24 KB more in stub.exe).
+set(STUB_ZLIB_SOURCE "$ENV{HOME}/.cache/stub/zlib" CACHE PATH "Unpacked zlib source for the inflate-only build")
+
+if(EXISTS ${STUB_ZLIB_SOURCE}/inflate.c)
+  add_library(stub_zlib STATIC
+    ${STUB_ZLIB_SOURCE}/adler32.c ${STUB_ZLIB_SOURCE}/inflate.c ${STUB_ZLIB_SOURCE}/inffast.c
+    ${STUB_ZLIB_SOURCE}/inftrees.c ${STUB_ZLIB_SOURCE}/zutil.c)
+  target_include_directories(stub_zlib SYSTEM PUBLIC ${STUB_ZLIB_SOURCE})
+  target_compile_definitions(stub_zlib PRIVATE NO_GZIP)
+  target_compile_options(stub_zlib PRIVATE -Os -w)
+  stub_small_library(stub_zlib)
+else()
+  message(WARNING "zlib's source is not in ${STUB_ZLIB_SOURCE} (scripts/setup.sh fetches it): "
+                  "stub.exe links the full MinGW zlib and comes out larger")
+  add_library(stub_zlib INTERFACE)
+  target_link_libraries(stub_zlib INTERFACE ZLIB::ZLIB)
+endif()

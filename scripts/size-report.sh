@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Size report of the shipped Windows programs: figures, never a test.
+#
+#   scripts/size-report.sh [TOP]        (default: the 12 largest contributors)
+#
+# Builds stub.exe, Engine.exe and vdebug.exe in $MINGW_BUILD (default
+# build/mingw) if needed and prints, for each, its stripped size, the DLLs it
+# imports and where its bytes come from according to the linker map (bytes of
+# each input in the sections that take room in the file). Every package carries
+# stub.exe, so the next change that adds kilobytes to it should show here.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+top=${1:-12}
+build=${MINGW_BUILD:-$root/build/mingw}
+
+cd "$root"
+[ -f "$build/build.ninja" ] || cmake --preset mingw -B "$build" >/dev/null
+cmake --build "$build" --target stub engine vdebug >/dev/null
+
+for program in stub Engine vdebug; do
+  exe="$build/bin/$program.exe"
+  map="$build/map/$program.map"
+  size=$(stat -c %s "$exe")
+  printf '== %s.exe: %d bytes (%s KB), stripped\n' "$program" "$size" "$(awk -v s="$size" 'BEGIN { printf "%.1f", s / 1024 }')"
+  printf '   imports: %s\n' "$(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print $3}' | sort -f | tr '\n' ' ')"
+  python3 - "$map" "$top" <<'EOF'
+import collections, os, re, sys
+
+map_path, top = sys.argv[1], int(sys.argv[2])
+# Output sections that take no room in the file, or are stripped.
+skipped = re.compile(r'^\.(bss|debug|zdebug|stab)|^/')
+output = re.compile(r'^(\.\S+|/\d+)(?:\s+0x[0-9a-f]+\s+0x[0-9a-f]+)?\s*$')
+inline = re.compile(r'^ (\S+)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(.+)$')
+wrapped = re.compile(r'^\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(.+)$')
+
+def origin(path, section):
+    """The contributor's name: the program's own code (with zlib and the library
+    templates it uses, one object after link-time optimisation, so told by
+    section), a library member, an object."""
+    name = os.path.basename(path.strip())
+    if name.endswith('.lto.o'):
+        return f'program code, link-time optimised ({section})'
+    if name == 'dll stuff':
+        return 'base relocations (ASLR)'
+    member = re.match(r'lib(\w+)\.a\((.+)\)$', name)
+    if member and re.match(r'(lib)?%s[sh]\d+\.o$' % re.escape(member.group(1)), member.group(2)):
+        return 'import entries: ' + member.group(1)
+    return name
+
+sizes = collections.Counter()
+section, pending = None, None
+in_map = False
+for line in open(map_path, errors='replace'):
+    line = line.rstrip('\n')
+    if line.startswith('Linker script and memory map'):
+        in_map = True
+        continue
+    if not in_map:
+        continue
+    if output.match(line) and not line.startswith(' '):
+        section = line.split()[0]
+        continue
+    if section is None or skipped.search(section):
+        continue
+    found = inline.match(line)
+    if found:
+        _, address, size, path = found.groups()
+    elif pending and wrapped.match(line):
+        address, size, path = wrapped.match(line).groups()
+    else:
+        pending = re.match(r'^ (\S+)\s*$', line)
+        continue
+    pending = None
+    if int(address, 16) and int(size, 16) and not path.startswith('*'):
+        sizes[origin(path, section)] += int(size, 16)
+
+total = sum(sizes.values())
+print('   %-56s %8d' % ('everything in the map', total))
+for name, size in sizes.most_common(top):
+    print('   %-56s %8d  %4.1f%%' % (name[:56], size, 100.0 * size / total))
+EOF
+done
