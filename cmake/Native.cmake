@@ -28,3 +28,9 @@ if(STUB_FUZZ)
                      -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-${name}-)
   endforeach()
 endif()
+
+# Layers point down: an #include of a higher layer's header fails this test
+# (the layer order is in scripts/check-layers.py).
+find_program(STUB_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+add_test(NAME layers
+         COMMAND ${STUB_SYSTEM_PYTHON} -m pytest -q -p no:cacheprovider ${PROJECT_SOURCE_DIR}/tests/layers)

@@ -68,7 +68,17 @@ endforeach()
 # GoogleTest from Debian's sources, built with the cross compiler.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# The source tree is looked for where Debian's googletest package puts it, or
+# where STUB_GOOGLETEST_SOURCE_DIR (cache or environment) says.
+find_path(STUB_GOOGLETEST_SOURCE_DIR NAMES googletest/include/gtest/gtest.h
+          HINTS ENV STUB_GOOGLETEST_SOURCE_DIR PATHS /usr/src/googletest
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+          DOC "GoogleTest's source tree, built with the cross compiler for the platform tests")
+if(NOT STUB_GOOGLETEST_SOURCE_DIR)
+  message(FATAL_ERROR "GoogleTest's sources are missing: run scripts/setup.sh (package googletest) "
+                      "or set STUB_GOOGLETEST_SOURCE_DIR")
+endif()
+add_subdirectory(${STUB_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
 file(GLOB PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/platform/*.cpp)

@@ -16,6 +16,7 @@ scripts/setup.sh
 took
 
 step "Building stub.exe, Engine.exe, vdebug.exe and stubpack"
+mkdir -p "$root/build"
 scripts/build.sh >"$root/build/build.log" 2>&1 || { tail -30 "$root/build/build.log"; exit 1; }
 stub=build/mingw/bin/stub.exe
 stubpack=build/native/bin/stubpack

@@ -6,6 +6,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/env.sh"
 
 if [ ! -f "$WINEPREFIX/.stub-ready" ]; then
+  # Only a half-made prefix of ours (it has Wine's own files) or an empty
+  # folder is wiped; anything else STUB_WINEPREFIX names is left alone.
+  if [ -d "$WINEPREFIX" ] && [ -n "$(ls -A "$WINEPREFIX")" ] && [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "setup: $WINEPREFIX is not empty and holds no Wine prefix; refusing to replace it" >&2
+    echo "setup: point STUB_WINEPREFIX at an empty or missing folder" >&2
+    exit 1
+  fi
   echo "setup: making the Wine prefix in $WINEPREFIX"
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"

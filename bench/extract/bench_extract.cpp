@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "package/ByteSource.h"
-#include "package/PackageReader.h"
-#include "package/UnPack.h"
-#include "util/Clock.h"
+#include "package/ByteSource.win.h"
+#include "package/PackageReader.win.h"
+#include "package/UnPack.win.h"
+#include "util/Clock.win.h"
 
 using namespace stub;
 

@@ -3,20 +3,21 @@
 // front's own product's package, runs it and deletes what it downloaded.
 #include <windows.h>
 
-#include "core/DebugOut.h"
-#include "core/MainWindow.h"
-#include "core/StubMain.h"
-#include "core/Switches.h"
+#include "app/MainWindow.win.h"
+#include "app/StubMain.win.h"
+#include "app/StubSetup.win.h"
+#include "env/Switches.win.h"
 #include "net/DownloadAbort.h"
-#include "net/ProgBar.h"
-#include "package/ByteSource.h"
-#include "package/StubSetup.h"
+#include "net/ProgBar.win.h"
+#include "package/ByteSource.win.h"
 #include "package/TGFileInfo.h"
 #include "package/UnPack.h"
 #include "package/WebPackage.h"
-#include "ui/MsgBox.h"
-#include "util/Clock.h"
-#include "util/Files.h"
+#include "ui/MsgBox.win.h"
+#include "util/Clock.win.h"
+#include "util/DebugOut.win.h"
+#include "util/Files.win.h"
+#include "util/Handles.win.h"
 
 #if __has_include("net/InetHTTP.h")
 #include "net/InetHTTP.h"
@@ -26,8 +27,6 @@
 namespace stub {
 
 namespace {
-
-const char kDefaultButtons[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
 
 // How the front's attempt to get its package ended.
 enum class Outcome { kReady, kDeclined, kFailed };
@@ -82,24 +81,12 @@ std::string ErrorPageOr(const std::string& file, const std::string& address, con
 #endif
 }
 
-// Keeps a file open, shared with readers only: from its check to the end of
-// its run nobody can write, replace or delete it, while the extraction can
-// still read it.
-class ReadersOnlyHold {
- public:
-  explicit ReadersOnlyHold(const std::string& path)
-      : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~ReadersOnlyHold() {
-    if (Held()) CloseHandle(handle_);
-  }
-  ReadersOnlyHold(const ReadersOnlyHold&) = delete;
-  ReadersOnlyHold& operator=(const ReadersOnlyHold&) = delete;
-  bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
+// Opens a file shared with readers only: while the handle lives nobody can
+// write, replace or delete the file, and the extraction can still read it.
+KernelHandle HoldAgainstWriters(const std::string& path) {
+  return KernelHandle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+}
 
 // --- the steps --------------------------------------------------------------------------
 // The download question; true to go on.
@@ -109,7 +96,7 @@ bool DownloadWanted(const TGFileInfo& own) {
       "<b>INTERNET DOWNLOAD</b><p><p>Vireo will download the Setup File from the Internet...<p>Please make sure "
       "your Internet connection is properly set.<p><p>Continue with Setup?<p><P>Size: <SIZE> MB<P>");
   return MsgYesNo(0, DownloadQuestionText(question, own.WebPackageSize()), own.LangString("Confirm", "Confirm"),
-                  own.LangString("BtnText", kDefaultButtons), own.Charset(), 0);
+                  own.LangString("BtnText", kDefaultButtonList), own.Charset(), 0);
 }
 
 // Downloads the package into `folder`, a folder this setup made for it.
@@ -128,7 +115,7 @@ Attempt Download(const TGFileInfo& own, const std::string& source, const std::st
   if (!offline.empty()) return Failed(attempt, offline);
 
   SetDownloadAbort(false);
-  EnsureProgressNotifier();
+  EnsureProgressNotifier(ProgressCallback);
   DebugOut() << GetCurrentProcessId() << " ==== RunWebPackage: " << attempt.address << " >> " << attempt.packagePath
              << EndLine;
   const int64_t started = MillisecondClock();
@@ -192,9 +179,10 @@ void RunWebPackage(const std::string& tempFolder, const std::string& source, con
                                                : Failed(attempt, CreateFolderFailureText(downloadFolder, ""));
   }
   if (attempt.outcome == Outcome::kReady) {
-    const ReadersOnlyHold hold(attempt.packagePath);
+    // From its check to the end of its run the package stays the one checked.
+    const KernelHandle hold = HoldAgainstWriters(attempt.packagePath);
     const std::string refusal =
-        hold.Held() ? RefusalOf(own, attempt, download)
+        hold ? RefusalOf(own, attempt, download)
                     : DamagedPackageMessage(own, attempt.address, "It cannot be read, or another program is writing it.");
     if (refusal.empty())
       RunSetup(tempFolder, attempt.packagePath, "", ArgumentTail(), !hidden);
@@ -209,7 +197,7 @@ void RunWebPackage(const std::string& tempFolder, const std::string& source, con
     DebugOut() << GetCurrentProcessId() << " ==== RunWebPackage: " << attempt.error << EndLine;
   }
   if (!attempt.error.empty() && attempt.outcome != Outcome::kReady)
-    MsgError(0, attempt.error, own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtons),
+    MsgError(0, attempt.error, own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList),
              own.Charset());
 }
 

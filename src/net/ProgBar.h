@@ -12,34 +12,4 @@ namespace stub {
 using ProgressHandler = void (*)(int32_t kind, int32_t unused, int32_t maximum, int32_t position, int32_t step,
                                  const char* text);
 
-// --- Windows only -------------------------------------------------------------
-class TProgBar {
- public:
-  explicit TProgBar(ProgressHandler handler) : handler_(handler) {}
-  // Runs Finish, so the bars are left empty.
-  ~TProgBar();
-  TProgBar(const TProgBar&) = delete;
-  TProgBar& operator=(const TProgBar&) = delete;
-
-  // Each event dispatches the thread's waiting window messages before and
-  // after it reaches the handler, so the window repaints while data arrives;
-  // without a handler only the messages are dispatched.
-  // A reset to 0..maximum at `position` with a step of 1.
-  void Start(int32_t position, int32_t maximum);
-  // One step.
-  void Step();
-  // A reset to an empty range.
-  void Finish();
-
- private:
-  void Send(int32_t kind, int32_t maximum, int32_t position, int32_t step);
-  ProgressHandler handler_;
-};
-
-// Creates the process's notifier, forwarding to the main window's
-// ProgressCallback, unless it exists; it lives until the program ends.
-void EnsureProgressNotifier();
-// The process's notifier; null before EnsureProgressNotifier.
-TProgBar* ProgressNotifier();
-
 }  // namespace stub

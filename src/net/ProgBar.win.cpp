@@ -1,8 +1,7 @@
 #include <windows.h>
 
-#include "core/MainWindow.h"
-#include "net/ProgBar.h"
-#include "util/Clock.h"
+#include "net/ProgBar.win.h"
+#include "util/Clock.win.h"
 
 namespace stub {
 
@@ -23,8 +22,8 @@ void TProgBar::Send(int32_t kind, int32_t maximum, int32_t position, int32_t ste
   WaitWithMessages(0, 0);
 }
 
-void EnsureProgressNotifier() {
-  if (g_notifier == nullptr) g_notifier = new TProgBar(ProgressCallback);
+void EnsureProgressNotifier(ProgressHandler handler) {
+  if (g_notifier == nullptr) g_notifier = new TProgBar(handler);
 }
 
 TProgBar* ProgressNotifier() { return g_notifier; }

@@ -38,26 +38,3 @@ class MemorySource : public ByteSource {
 size_t ReadZeroFilled(ByteSource& source, uint64_t offset, void* buffer, size_t count);
 
 }  // namespace stub
-
-namespace stub {
-
-// --- Windows only -------------------------------------------------------------
-// A package file opened for reading with every kind of sharing allowed.
-class FileSource : public ByteSource {
- public:
-  FileSource();
-  ~FileSource() override;
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-
-  // Opens `path`; false when it cannot be opened.
-  bool Open(const std::string& path);
-  bool IsOpen() const;
-  uint64_t Size() override;
-  size_t ReadAt(uint64_t offset, void* buffer, size_t count) override;
-
- private:
-  void* handle_;  // a Win32 HANDLE, kept opaque so that pure code can include this header
-};
-
-}  // namespace stub

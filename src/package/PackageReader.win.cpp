@@ -1,4 +1,4 @@
-#include "package/PackageReader.h"
+#include "package/PackageReader.win.h"
 
 namespace stub {
 

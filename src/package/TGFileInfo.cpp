@@ -4,8 +4,8 @@
 
 #include "package/PackageReader.h"
 #include "package/Token.h"
-#include "ui/SUB.h"
 #include "util/Files.h"
+#include "util/SUB.h"
 #include "util/Text.h"
 
 namespace stub {

@@ -18,9 +18,11 @@ class TGFileInfo {
   // Reads the trailer of `source` and, when it carries the package magic, its
   // header strings (the third only when the header count is 3 or more).
   explicit TGFileInfo(ByteSource& source);
-  // Windows only: the same for the file at `path`; a missing or unreadable
-  // file leaves everything zero and empty.
+#ifdef _WIN32  // members defined in TGFileInfo.win.cpp; the host build cannot call them
+  // The same for the file at `path`; a missing or unreadable file leaves
+  // everything zero and empty.
   explicit TGFileInfo(const std::string& path);
+#endif
 
   const TrailerRecord& Trailer() const { return trailer_; }
   uint8_t HeaderCount() const { return trailer_.HeaderCount(); }
@@ -67,7 +69,7 @@ class TGFileInfo {
   // is not above the cluster size; the exact sum below 512 or for 0.
   double TempSpaceForClusterSize(uint32_t clusterSize) const;
 
-  // --- Windows only ---------------------------------------------------------------
+#ifdef _WIN32  // members defined in TGFileInfo.win.cpp; the host build cannot call them
   // TempSpaceForClusterSize for the drive of `folder` (its first three characters).
   double TempSpaceNeeded(const std::string& folder) const;
   // A text of the language chosen for this process (see LanguageChoice), or
@@ -77,6 +79,7 @@ class TGFileInfo {
   int32_t Charset() const;
   int32_t FontSize() const;
   std::string FontName() const;
+#endif
 
  private:
   TrailerRecord trailer_;
@@ -107,9 +110,5 @@ class LanguageChoice {
   bool chosen_ = false;
   std::string entry_;
 };
-
-// --- Windows only -------------------------------------------------------------------
-// The process's language choice, used by TGFileInfo::LangString.
-LanguageChoice& ProcessLanguageChoice();
 
 }  // namespace stub

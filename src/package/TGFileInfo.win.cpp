@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "package/TGFileInfo.h"
-#include "ui/LanguageName.h"
-#include "util/Files.h"
+#include "package/TGFileInfo.win.h"
+#include "ui/LanguageName.win.h"
+#include "util/Files.win.h"
 #include "util/Text.h"
 
 namespace stub {

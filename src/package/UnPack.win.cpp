@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/DebugOut.h"
-#include "package/UnPack.h"
-#include "ui/Screen.h"
-#include "util/Clock.h"
-#include "util/Files.h"
-#include "util/SystemInfo.h"
+#include "package/UnPack.win.h"
+#include "ui/Screen.win.h"
+#include "util/Clock.win.h"
+#include "util/DebugOut.win.h"
+#include "util/Files.win.h"
+#include "util/SystemInfo.win.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -276,18 +276,16 @@ bool EjectCD(const std::string& path) {
   if (GetDriveTypeA(root.c_str()) != DRIVE_CDROM) return false;
   const std::string device = std::string("\\\\.\\") + letter + ":";
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  HANDLE handle = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
-  DebugOut() << "EjectCD-2: " << device << " " << unsigned(uintptr_t(handle)) << EndLine;
-  if (handle == INVALID_HANDLE_VALUE) {
-    handle = CreateFileA(device.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
-    DebugOut() << "EjectCD-3: " << device << " " << unsigned(uintptr_t(handle)) << EndLine;
+  HANDLE opened = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  DebugOut() << "EjectCD-2: " << device << " " << unsigned(uintptr_t(opened)) << EndLine;
+  if (opened == INVALID_HANDLE_VALUE) {
+    opened = CreateFileA(device.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    DebugOut() << "EjectCD-3: " << device << " " << unsigned(uintptr_t(opened)) << EndLine;
   }
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  const KernelHandle drive(opened);
+  if (!drive) return false;
   DWORD returned = 0;
-  const bool ejected =
-      DeviceIoControl(handle, IOCTL_STORAGE_EJECT_MEDIA, nullptr, 0, nullptr, 0, &returned, nullptr) != FALSE;
-  CloseHandle(handle);
-  return ejected;
+  return DeviceIoControl(drive.get(), IOCTL_STORAGE_EJECT_MEDIA, nullptr, 0, nullptr, 0, &returned, nullptr) != FALSE;
 }
 
 }  // namespace stub

@@ -17,11 +17,3 @@ std::string LanguageNameOf(int32_t languageId);
 int32_t PrimaryLanguageOf(uint32_t localeId);
 
 }  // namespace stub
-
-namespace stub {
-
-// --- Windows only -------------------------------------------------------------
-// The name for the primary language of the thread's locale, read once per process.
-std::string UserLanguageName();
-
-}  // namespace stub

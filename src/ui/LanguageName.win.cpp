@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "ui/LanguageName.h"
+#include "ui/LanguageName.win.h"
 
 namespace stub {
 

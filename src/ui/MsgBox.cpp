@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/SUB.h"
+#include "util/SUB.h"
 #include "util/Text.h"
 
 namespace stub {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "ui/Screen.h"
+#include "ui/Screen.win.h"
 
 namespace stub {
 

@@ -1,8 +1,8 @@
 // The agent control codes bound to the settings files of the running agent.
 #include <windows.h>
 
-#include "update/AgentState.h"
-#include "update/Settings.h"
+#include "update/AgentState.win.h"
+#include "update/Settings.win.h"
 
 namespace stub {
 

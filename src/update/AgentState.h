@@ -66,15 +66,3 @@ int32_t AgentControl(AgentState& state, AgentSettingsAccess& settings, int32_t c
 bool BasicAgentTick(AgentState& state);
 
 }  // namespace stub
-
-namespace stub {
-
-// --- Windows only -------------------------------------------------------------
-// AgentControl on the process's agent state, the settings files beside the
-// running program and the process's override slots.
-int32_t ProcessAgentControl(int32_t code, int32_t value);
-// Posts the listener message with `code` and `value` to the listener window,
-// when both are registered (non-zero).
-void NotifyListener(int32_t code, int32_t value);
-
-}  // namespace stub

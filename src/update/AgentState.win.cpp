@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "update/AgentState.h"
+#include "update/AgentState.win.h"
 
 namespace stub {
 

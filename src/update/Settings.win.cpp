@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "env/ShellFolders.h"
-#include "update/Settings.h"
-#include "util/Clock.h"
-#include "util/Ini.h"
+#include "env/ShellFolders.win.h"
+#include "update/Settings.win.h"
+#include "util/Clock.win.h"
+#include "util/Ini.win.h"
 
 namespace stub {
 

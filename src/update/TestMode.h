@@ -14,8 +14,4 @@ bool TestModeHolds(const std::string& modeValue, const std::string& dateValue, c
 // the previous call (unsigned tick arithmetic, so a wrapped tick count works).
 bool TestModeReadDue(bool force, uint32_t now, uint32_t lastRead);
 
-// --- Windows only -------------------------------------------------------------
-// Reads the test-mode values into the agent's state when due; returns TestMode.
-bool CheckTestMode(bool force);
-
 }  // namespace stub

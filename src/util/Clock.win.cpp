@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "util/Clock.h"
+#include "util/Clock.win.h"
 #include "util/Text.h"
 
 namespace stub {

@@ -1,6 +1,6 @@
 #include "util/Dates.h"
 
-#include "ui/SUB.h"
+#include "util/SUB.h"
 #include "util/Text.h"
 
 namespace stub {

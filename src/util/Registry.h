@@ -45,14 +45,3 @@ std::string RegDataToText(uint32_t type, const std::string& data);
 constexpr uint32_t kRegValueBufferSize = 10241;
 
 }  // namespace stub
-
-namespace stub {
-
-// --- Windows only -------------------------------------------------------------
-// The value's text (RegDataToText) from the key at `path` (SplitRegPath); an
-// empty value name reads the key's default value. `fallback` when the key
-// cannot be opened for reading or the value is missing or longer than the
-// buffer. An existing empty value gives empty text.
-std::string ReadRegString(const std::string& path, const std::string& valueName, const std::string& fallback);
-
-}  // namespace stub

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/SUB.h"
+#include "util/SUB.h"
 
 using stub::SUB;
 

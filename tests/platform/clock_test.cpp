@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform_support.h"
-#include "util/Clock.h"
+#include "util/Clock.win.h"
 
 using namespace stub;
 

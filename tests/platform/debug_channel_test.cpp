@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/DebugOut.h"
-#include "core/Trace.h"
+#include "env/Trace.win.h"
 #include "platform_support.h"
-#include "util/Clock.h"
+#include "util/Clock.win.h"
+#include "util/DebugOut.win.h"
 #include "util/Text.h"
 
 namespace stub {

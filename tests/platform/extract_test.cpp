@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "package/PackageReader.h"
-#include "package/TGFileInfo.h"
-#include "package/UnPack.h"
+#include "package/PackageReader.win.h"
+#include "package/TGFileInfo.win.h"
+#include "package/UnPack.win.h"
 #include "platform_support.h"
-#include "ui/Screen.h"
-#include "util/Files.h"
-#include "util/SystemInfo.h"
+#include "ui/Screen.win.h"
+#include "util/Files.win.h"
+#include "util/SystemInfo.win.h"
 
 using namespace stub;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform_support.h"
-#include "util/Files.h"
+#include "util/Files.win.h"
 
 using namespace stub;
 

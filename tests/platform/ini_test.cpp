@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform_support.h"
-#include "util/Files.h"
-#include "util/Ini.h"
+#include "util/Files.win.h"
+#include "util/Ini.win.h"
 
 using namespace stub;
 

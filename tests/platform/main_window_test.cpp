@@ -6,15 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "core/MainWindow.h"
-#include "core/Roles.h"
-#include "net/ProgBar.h"
-#include "package/TGFileInfo.h"
+#include "app/MainWindow.win.h"
+#include "app/Roles.h"
+#include "net/ProgBar.win.h"
+#include "package/TGFileInfo.win.h"
 #include "platform_support.h"
-#include "update/AgentState.h"
+#include "update/AgentState.win.h"
 #include "window_driver.h"
 
 using namespace stub;
@@ -116,17 +117,17 @@ TEST(MainWindow, ClassNamesForSetupAndAgent) {
 }
 
 TEST(MainWindow, SizeStyleAndChildren) {
-  struct Case { int32_t charset; LONG statusLeft, activityLeft; } cases[] = {{0, 70, 416}, {178, 122, 70}};
-  for (const Case& c : cases) {
+  for (const int32_t charset : {0, 178}) {
     AgentFolder folder("Setup.exe");
-    test::Process host(folder.Command("/mainwindow /charset=" + std::to_string(c.charset)));
+    test::Process host(folder.Command("/mainwindow /charset=" + std::to_string(charset)));
     HWND window = WaitForClass(folder.exe, kAppear);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(test::OuterSize(window).cx, kMainWindowWidth);
     EXPECT_EQ(test::OuterSize(window).cy, kMainWindowHeight);
     const LONG style = GetWindowLongA(window, GWL_STYLE);
-    EXPECT_EQ(style & 0x02C80000, 0x02C80000);  // caption, window menu, clip children
-    EXPECT_FALSE(style & WS_VISIBLE);            // hidden until the setup shows it
+    const LONG wanted = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    EXPECT_EQ(style & wanted, wanted);
+    EXPECT_FALSE(style & WS_VISIBLE);  // hidden until the setup shows it
     EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, 0);
 
     // The children are made right after the window, so another process may look in between.
@@ -137,19 +138,36 @@ TEST(MainWindow, SizeStyleAndChildren) {
     }
     ASSERT_EQ(children.size(), 3u);
     EXPECT_EQ(children[0].className, "Static");
-    EXPECT_EQ(children[0].place.left, c.statusLeft);
-    EXPECT_EQ(children[0].place.top, 20);
-    EXPECT_EQ(children[0].place.right - children[0].place.left, 340);
-    EXPECT_EQ(children[0].place.bottom - children[0].place.top, 18);
     EXPECT_EQ(children[1].className, "msctls_progress32");
-    EXPECT_EQ(children[1].place.left, 70);
-    EXPECT_EQ(children[1].place.top, 38);
-    EXPECT_EQ(children[1].place.right - children[1].place.left, 392);
-    EXPECT_EQ(children[1].place.bottom - children[1].place.top, 13);
     EXPECT_EQ(children[2].className, "msctls_progress32");
-    EXPECT_EQ(children[2].place.left, c.activityLeft);
-    EXPECT_EQ(children[2].place.top, 20);
-    EXPECT_EQ(children[2].place.right - children[2].place.left, 46);
+    const RECT& text = children[0].place;
+    const RECT& bar = children[1].place;
+    const RECT& activity = children[2].place;
+    // Where the layout puts them.
+    const MainChildLayout layout = MainChildLayoutFor(charset);
+    const auto at = [](const RECT& r, const ChildPlace& p) {
+      return r.left == p.left && r.top == p.top && r.right - r.left == p.width && r.bottom - r.top == p.height;
+    };
+    EXPECT_TRUE(at(text, layout.status) && at(bar, layout.progress) && at(activity, layout.activity)) << charset;
+    // What a user sees: every child whole inside the window, the text and the
+    // activity bar side by side on one line (the activity bar on the reading
+    // direction's far side), the progress bar below both.
+    RECT client;
+    GetClientRect(window, &client);
+    for (const Child& child : children) {
+      RECT inside;
+      IntersectRect(&inside, &child.place, &client);
+      EXPECT_TRUE(EqualRect(&inside, &child.place)) << child.className << " leaves the window, charset " << charset;
+    }
+    RECT overlap;
+    EXPECT_FALSE(IntersectRect(&overlap, &text, &activity)) << charset;
+    EXPECT_FALSE(IntersectRect(&overlap, &text, &bar)) << charset;
+    EXPECT_GE(bar.top, std::max(text.bottom, activity.bottom)) << charset;
+    EXPECT_LT(activity.top, text.bottom) << charset;  // one line
+    if (IsRightToLeftCharset(charset))
+      EXPECT_LE(activity.right, text.left);
+    else
+      EXPECT_GE(activity.left, text.right);
     EXPECT_FALSE(IsWindowVisible(ChildOfClass(window, "msctls_progress32", 1)));  // hidden until asked for
     PostMessageA(window, WM_CLOSE, 0, 0);
     PostMessageA(window, WM_CLOSE, 0, 0);
@@ -357,7 +375,7 @@ TEST(MainWindow, StartDelayAndCheckRequest) {
     setup.isUpdateAgent = true;
     setup.sleepX = c.sleepX;
     setup.agentTick = RecordingAgentTick;
-    WinMain(setup);
+    RunMainWindow(setup);
     ASSERT_EQ(g_countsAtTicks.size(), 4u) << c.sleepX;
     EXPECT_EQ(g_countsAtTicks[0], c.firstCount) << c.sleepX;
     EXPECT_EQ(g_countsAtTicks[1], 0);                             // the result
@@ -405,10 +423,10 @@ TEST(ProgressNotifier, EventsAndMessages) {
   DestroyWindow(window);
 
   EXPECT_EQ(ProgressNotifier(), nullptr);
-  EnsureProgressNotifier();
+  EnsureProgressNotifier(ProgressCallback);
   TProgBar* first = ProgressNotifier();
   ASSERT_NE(first, nullptr);
-  EnsureProgressNotifier();
+  EnsureProgressNotifier(ProgressCallback);
   EXPECT_EQ(ProgressNotifier(), first);  // one for the process
 }
 

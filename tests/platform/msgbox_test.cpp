@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/MsgBox.h"
+#include "ui/MsgBox.win.h"
 #include "window_driver.h"
 
 using namespace stub;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "util/Files.h"
+#include "util/Files.win.h"
 
 namespace test {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform_support.h"
-#include "util/Clock.h"
-#include "util/Process.h"
+#include "util/Clock.win.h"
+#include "util/Process.win.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -332,10 +332,15 @@ TEST_P(ProcessTest, WaitForProgramEndGivesUpAfterTheTimeOut) {
   EXPECT_FALSE(program.EndsWithin(0));
 }
 
-TEST_P(ProcessTest, WaitForProgramEndOfAProgramNotRunningReturns) {
+TEST_P(ProcessTest, WaitForProgramEndOfAProgramNotRunningReturnsBeforeTheTimeOut) {
   HelperFolder folder;
-  WaitForProgramEnd(folder.Path("never started.exe"), 0);
-  SUCCEED();  // a wait that never returned would hang here
+  const std::string path = folder.Path("never started.exe");
+  ASSERT_FALSE(IsProgramRunning(path));
+  constexpr DWORD kTimeOutMs = 30000;
+  const DWORD start = GetTickCount();
+  WaitForProgramEnd(path, kTimeOutMs);
+  // Sitting out the whole time-out would mean it waited for a program it never found.
+  EXPECT_LT(GetTickCount() - start, kTimeOutMs);
 }
 
 LRESULT CALLBACK RemoveOnTimer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

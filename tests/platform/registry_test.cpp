@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform_support.h"
-#include "util/Registry.h"
-#include "util/SystemInfo.h"
+#include "util/Registry.win.h"
+#include "util/SystemInfo.win.h"
 
 using namespace stub;
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/MainWindow.h"
-#include "ui/MsgBox.h"
-#include "ui/Screen.h"
-#include "update/AgentState.h"
+#include "app/MainWindow.win.h"
+#include "ui/MsgBox.win.h"
+#include "ui/Screen.win.h"
+#include "update/AgentState.win.h"
 
 using namespace stub;
 
@@ -80,6 +80,6 @@ TEST(Screen, AutoPlayIsRefusedWhileAWindowIsUp) {
   setup.className = "StubAutoPlayTest";
   setup.isUpdateAgent = true;
   setup.agentTick = AskTheMainWindow;
-  WinMain(setup);
+  RunMainWindow(setup);
   EXPECT_EQ(g_mainAnswer, 1);
 }

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform_support.h"
-#include "update/Settings.h"
-#include "util/Clock.h"
-#include "util/Files.h"
-#include "util/Ini.h"
+#include "update/Settings.win.h"
+#include "util/Clock.win.h"
+#include "util/Files.win.h"
+#include "util/Ini.win.h"
 
 using namespace stub;
 

@@ -8,10 +8,10 @@
 #include <map>
 #include <string>
 
-#include "env/ShellFolders.h"
+#include "env/ShellFolders.win.h"
 #include "platform_support.h"
-#include "util/Files.h"
-#include "util/Registry.h"
+#include "util/Files.win.h"
+#include "util/Registry.win.h"
 #include "util/Text.h"
 
 using namespace stub;

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform_support.h"
-#include "util/Files.h"
-#include "util/Registry.h"
-#include "util/SystemInfo.h"
+#include "util/Files.win.h"
+#include "util/Registry.win.h"
+#include "util/SystemInfo.win.h"
 #include "util/Text.h"
 
 using namespace stub;

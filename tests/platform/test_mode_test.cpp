@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "update/AgentState.h"
-#include "update/TestMode.h"
+#include "update/AgentState.win.h"
+#include "update/TestMode.win.h"
 
 using namespace stub;
 

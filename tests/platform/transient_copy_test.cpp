@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "core/TransientCopy.h"
+#include "app/TransientCopy.win.h"
 #include "platform_support.h"
-#include "util/Files.h"
+#include "util/Files.win.h"
 
 using namespace stub;
 

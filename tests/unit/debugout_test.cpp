@@ -1,4 +1,4 @@
-#include "core/DebugOut.h"
+#include "util/DebugOut.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/LanguageName.h"
-#include "ui/SUB.h"
+#include "util/SUB.h"
 
 using namespace stub;
 

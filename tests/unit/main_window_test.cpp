@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 
 using namespace stub;
 

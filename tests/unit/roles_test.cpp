@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Roles.h"
+#include "app/Roles.h"
 
 using namespace stub;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/SUB.h"
+#include "util/SUB.h"
 
 using namespace stub;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Switches.h"
+#include "env/Switches.h"
 
 using namespace stub;
 

@@ -1,4 +1,4 @@
-#include "core/Trace.h"
+#include "env/Trace.h"
 
 #include <gtest/gtest.h>
 

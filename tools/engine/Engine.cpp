@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "EngineProject.h"
-#include "core/Switches.h"
+#include "env/Switches.win.h"
+#include "util/Handles.win.h"
 #include "util/Text.h"
 
 using engine::Project;
@@ -63,11 +64,11 @@ bool ReadProject(const std::string& file, Project& project) {
 }
 
 void WriteWholeFile(const std::string& path, const std::string& data) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  const stub::KernelHandle file(
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
   DWORD written = 0;
-  WriteFile(file, data.data(), DWORD(data.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.get(), data.data(), DWORD(data.size()), &written, nullptr);
 }
 
 void CreateFolders(const std::string& folder) {
@@ -181,8 +182,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   }
 
   if (code == kInstalled && !project.keepAtom && !threadTag.empty()) {
-    ATOM atom = GlobalFindAtomA((kAtomPrefix + threadTag).c_str());
-    if (atom) GlobalDeleteAtom(atom);
+    // Deleting the atom tells the stub the install completed.
+    const stub::GlobalAtom completion(GlobalFindAtomA((kAtomPrefix + threadTag).c_str()));
   }
   return project.hasExitCode ? project.exitCode : code;
 }

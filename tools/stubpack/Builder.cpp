@@ -12,7 +12,7 @@
 #include "package/PackageReader.h"
 #include "package/Token.h"
 #include "package/UnPack.h"
-#include "ui/SUB.h"
+#include "util/SUB.h"
 #include "util/Text.h"
 
 namespace stubpack {

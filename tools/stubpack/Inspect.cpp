@@ -10,8 +10,8 @@
 #include "package/Token.h"
 #include "package/UnPack.h"
 #include "package/WebPackage.h"
-#include "ui/SUB.h"
 #include "util/Files.h"
+#include "util/SUB.h"
 #include "util/Text.h"
 
 namespace stubpack {

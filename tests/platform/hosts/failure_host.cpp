@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "core/Switches.h"
+#include "env/Switches.win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (stub::SwitchPresent("/memory")) {

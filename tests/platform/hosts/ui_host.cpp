@@ -19,14 +19,14 @@
 
 #include <string>
 
-#include "core/MainWindow.h"
-#include "core/Roles.h"
-#include "core/Switches.h"
+#include "app/MainWindow.win.h"
+#include "app/Roles.h"
+#include "env/Switches.win.h"
 #include "net/DownloadAbort.h"
-#include "net/ProgBar.h"
-#include "ui/MsgBox.h"
-#include "update/Settings.h"
-#include "util/Clock.h"
+#include "net/ProgBar.win.h"
+#include "ui/MsgBox.win.h"
+#include "update/Settings.win.h"
+#include "util/Clock.win.h"
 
 using namespace stub;
 
@@ -64,7 +64,7 @@ void TransferTick(HWND window) {
   ShowActivityBar();
   SetStatusText(g_status, "Tahoma", g_charset, 8);
   SetDownloadAbort(false);
-  EnsureProgressNotifier();
+  EnsureProgressNotifier(ProgressCallback);
   ProgressNotifier()->Start(1, g_transferSteps + 1);
   for (int32_t i = 0; i < g_transferSteps && !DownloadAborted(); ++i) {
     WaitWithMessages(0, 150);
@@ -87,7 +87,7 @@ int RunMainWindow() {
     g_status = SwitchText("/status=");
     setup.setupTick = TransferTick;
   }
-  WinMain(setup);
+  RunMainWindow(setup);
   return 0;
 }
 

@@ -1,0 +1,190 @@
+#include "app/StubMain.win.h"
+
+#include <windows.h>
+
+#include <memory>
+
+#include "app/MainWindow.win.h"
+#include "app/Roles.h"
+#include "app/StubSetup.win.h"
+#include "app/TransientCopy.win.h"
+#include "env/ShellFolders.win.h"
+#include "env/Switches.win.h"
+#include "env/Trace.win.h"
+#include "update/AgentState.win.h"
+#include "update/Settings.win.h"
+#include "update/TestMode.win.h"
+#include "util/DebugOut.win.h"
+#include "util/Files.win.h"
+#include "util/Process.win.h"
+#include "util/SUB.h"
+#include "util/SystemInfo.win.h"
+#include "util/Text.h"
+
+namespace stub {
+
+namespace {
+
+std::unique_ptr<TGFileInfo> g_ownPackage;
+bool g_isUpdateAgent = false;
+uint32_t g_exitCode = 0;
+
+const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
+
+bool ThisIs_Plain_AutoUpdate_Exe() {
+  return g_isUpdateAgent && IsPlainAgentName(GetExePath(), OwnPackage().AgentFileName());
+}
+
+bool ThisIs_X_AutoUpdate_Exe() {
+  return g_isUpdateAgent && IsTransientCopyName(GetExePath(), OwnPackage().AgentFileName());
+}
+
+// The agent's tick until the update checks are scheduled from it: the
+// shut-down countdown and the tick count, whose value each tick reports.
+void CountingAgentTick() {
+  AgentState& agent = Agent();
+  if (BasicAgentTick(agent)) PostQuitMessage(0);
+  DebugOut() << GetCurrentProcessId() << " AutoUpdateTimerCount=" << agent.autoUpdateTimerCount << EndLine;
+}
+
+// Runs the main window for this package: a setup's ticks start the setup, an
+// agent's ticks drive the agent.
+void RunMainWindow(const std::string& className) {
+  MainWindowSetup setup = MainWindowSetupFor(OwnPackage(), className, SwitchInt("/SleepX=", -1));
+  setup.setupTick = StartSetup;
+  setup.agentTick = CountingAgentTick;
+  setup.removeSetupTempFolder = RemoveSetupTempFolder;
+  RunMainWindow(setup);
+}
+
+// CD spanning, first start: the program moves off the disk so that the disk
+// can be changed; the copy in the temp folder does the setup.
+void RelaunchFromTemp() {
+  const std::string ownPath = GetExePath();
+  const std::string copy = SetupTempFolder() + "\\Y_" + FileNamePart(ownPath);
+  // Files on a CD are read-only; the copy must stay deletable by its batch file.
+  CopyProgramFile(ownPath, copy);
+  // Quoted: the temp folder may lie under a folder with blanks.
+  LaunchHidden("\"" + copy + "\" " + CdRelaunchArguments(ArgumentTail(), ownPath));
+}
+
+// Forwards the plain agent's requests to the running transient copy.
+bool HandleParamOK(bool xWasRunning) {
+  WriteTrace("HandleParamOK() --- Start");
+  const std::string xPath = TransientCopyPath(GetExePath());
+  const bool copyExists = FileExists(xPath);
+  bool applied = false;
+
+  const int64_t stop = SwitchInt("/STOP=", -1);
+  if (stop >= 0 && copyExists) {
+    WriteTrace("PostProcessMessage(wm_ShutDown) to: " + xPath);
+    PostProcessMessage(xPath, false, wm_ShutDown, uintptr_t(stop), 0);
+    applied = true;
+  }
+  if (SwitchPresent("/WM_MSG=") && copyExists) {
+    const std::string wrapped = ":" + SwitchText("/WM_MSG=") + ":";
+    WriteTrace("PostProcessMessage(wm_LocalMsg) to: " + xPath + " - " + wrapped);
+    PostProcessMessage(xPath, false, wm_LocalMsg, uintptr_t(SUB::GetItemInt(wrapped, 0, 0)),
+                       intptr_t(SUB::GetItemInt(wrapped, 1, 0)));
+    applied = true;
+  }
+  const int64_t test = SwitchInt("/TEST=", -1);
+  if (test >= 0 && copyExists) {
+    WriteTrace("PostProcessMessage(wm_AgentMsg) to: " + xPath + " - AU_PerformUpdateCycle (" + IntToStr(test) + ")");
+    PostProcessMessage(xPath, false, wm_AgentMsg, uintptr_t(kAgentPerformUpdateCycle), intptr_t(test));
+    if (!xWasRunning && test > 0) PostProcessMessage(xPath, false, wm_ShutDown, 2, 0);
+    applied = true;
+  }
+  if (SwitchPresent("/TRANSIENTx=")) {
+    ParseOverrideText(SwitchText("/TRANSIENTx="));
+    applied = true;
+  }
+  WriteTrace("HandleParamOK() --- End");
+  return applied;
+}
+
+}  // namespace
+
+const TGFileInfo& OwnPackage() {
+  static const TGFileInfo empty;
+  return g_ownPackage ? *g_ownPackage : empty;
+}
+
+bool IsUpdateAgent() { return g_isUpdateAgent; }
+
+bool X_ExeIsRunning() { return FindWindowA(TransientWindowClass(OwnPackage().AgentFileName()).c_str(), nullptr); }
+void SetProcessExitCode(uint32_t code) { g_exitCode = code; }
+uint32_t ProcessExitCode() { return g_exitCode; }
+
+void DoRunStubWin() {
+  WriteTrace("DoRunStubWin() --- Start");
+  const std::string className = WindowClassNameFor(g_isUpdateAgent, GetExePath());
+  const bool xWasRunning = X_ExeIsRunning();
+  WriteTrace(std::string("X_ExeIsRunning=") + TrueFalse(X_ExeIsRunning()));
+  WriteTrace(std::string("ThisIs_Plain_AutoUpdate_Exe=") + TrueFalse(ThisIs_Plain_AutoUpdate_Exe()));
+  WriteTrace(std::string("ThisIs_X_AutoUpdate_Exe=") + TrueFalse(ThisIs_X_AutoUpdate_Exe()));
+
+  RoleInputs inputs;
+  inputs.isUpdateAgent = g_isUpdateAgent;
+  inputs.optionBits = OwnPackage().Trailer().OptionBits();
+  inputs.ownPath = GetExePath();
+  inputs.agentFileName = OwnPackage().AgentFileName();
+  inputs.spanCdLevel = SwitchInt("/SpanCdLvl=", 1);
+  inputs.ownWindowExists = FindWindowA(className.c_str(), nullptr) != nullptr;
+
+  switch (DecideRole(inputs)) {
+    case Role::AlreadyRunning:
+      break;
+    case Role::PlainAgent:
+      CreateAndRun_X_Exe();
+      break;
+    case Role::TransientCopy:
+      // The overrides the plain agent hands on: after a restart, those the
+      // previous copy had, which would otherwise be lost with it.
+      if (SwitchPresent("/TRANSIENTx=")) ParseOverrideText(SwitchText("/TRANSIENTx="));
+      WriteTrace("CheckTestMode");
+      CheckTestMode(true);
+      WriteTrace("WinMain");
+      RunMainWindow(className);
+      WriteTrace("DeleteMySelf");
+      DeleteMySelf(false);
+      break;
+    case Role::CdSpanLauncher:
+      RelaunchFromTemp();
+      break;
+    case Role::SetupWindow:
+      RunMainWindow(className);
+      if (IsCdSpanCopy(inputs.spanCdLevel)) DeleteMySelf(true);
+      break;
+  }
+  if (ThisIs_Plain_AutoUpdate_Exe()) HandleParamOK(xWasRunning);
+  WriteTrace("DoRunStubWin() --- End");
+}
+
+void StubMain() {
+  const std::string rawLine = GetCommandLineA();
+  DebugOut() << GetCurrentProcessId() << " ==== STUB START ====> " << rawLine << "<" << EndLine;
+
+  g_ownPackage.reset(new TGFileInfo(GetExePath()));
+  g_isUpdateAgent = g_ownPackage->IsUpdateAgent();
+  SetTraceEnabled(g_isUpdateAgent && g_ownPackage->TraceOption());
+  SetSettingsInfoFileName(g_ownPackage->InfoFileName());
+  if (ThisIs_X_AutoUpdate_Exe()) SetTraceIndent(" X ");
+
+  WriteTrace("");
+  WriteTrace("");
+  WriteTrace("=== START === " + GetExePath());
+  WriteTrace("CommandLine=" + rawLine);
+  WriteTrace("Agent Version=" + GetFileVersionText(GetExePath()));
+  DebugOut() << GetCurrentProcessId() << " ==== ThisIs_AutoUpdateProg=" << TrueFalse(g_isUpdateAgent) << EndLine;
+
+  DoRunStubWin();
+
+  g_ownPackage.reset();
+  DebugOut() << GetCurrentProcessId() << " ==== STUB END ====> " << rawLine << "<" << EndLine;
+  DebugOut() << EndLine;
+  WriteTrace("=== EXIT === " + GetExePath());
+  WriteTrace("");
+}
+
+}  // namespace stub

@@ -1,0 +1,300 @@
+#include "app/StubSetup.win.h"
+
+#include "app/MainWindow.win.h"
+#include "app/StubMain.win.h"
+#include "env/ShellFolders.win.h"
+#include "env/Switches.win.h"
+#include "package/SetupCommand.h"
+#include "package/TGFileInfo.win.h"
+#include "package/UnPack.win.h"
+#include "package/WebPackage.h"
+#include "package/ZLibOpen.h"
+#include "ui/MsgBox.win.h"
+#include "update/Settings.win.h"
+#include "util/Clock.win.h"
+#include "util/DebugOut.win.h"
+#include "util/Files.win.h"
+#include "util/Handles.win.h"
+#include "util/Registry.win.h"
+#include "util/Text.h"
+
+namespace stub {
+
+namespace {
+
+const char kSpanDiskKey[] = "HKEY_CURRENT_USER\\Software\\Brellow\\Vireo\\SpanDisk";
+
+std::string g_setupTempFolder;     // made on first use
+std::string g_alternativeBase;     // empty, or e.g. "D:\TEMP"
+std::string g_alternativeFolder;   // made on first use
+
+void Wait(uint32_t milliseconds) { WaitWithMessages(0, milliseconds); }
+
+// Removes a folder of that name, then makes it with its parents.
+void MakeFreshFolder(const std::string& folder) {
+  if (DirectoryExists(folder)) DeleteTree(folder, true);
+  CreateFolderTree(folder);
+}
+
+// A setup temp folder belongs to the process holding a mutex named after it;
+// the mutex goes with the process, so a crashed setup's folder counts as stale.
+bool ClaimFolderName(const std::string& folderName) {
+  std::string name = "Local\\stub.setup." + UpperCaseAscii(folderName);
+  KernelHandle mutex(CreateMutexA(nullptr, FALSE, name.c_str()));
+  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return false;
+  mutex.release();  // kept open for the life of the process
+  return true;
+}
+
+// What the extraction needs from the main window and the message box.
+class WindowExtractUi : public ExtractUi {
+ public:
+  void Progress(int32_t kind, int32_t maximum, int32_t position, int32_t step) override {
+    ProgressCallback(kind, 0, maximum, position, step, nullptr);
+  }
+  bool AskForDisk(const std::string& text, const std::string& caption, const std::string& buttons,
+                  int32_t charset) override {
+    return MsgOkCancel(0, text, caption, buttons, charset);
+  }
+  void ShowError(const std::string& text) override { MsgError(0, text, "", "", 0); }
+};
+
+bool ConfirmTempSpace(const std::string& folder, const std::string& packagePath, const TGFileInfo& info) {
+  const int64_t needed = int64_t(info.TempSpaceNeeded(folder));
+  const int64_t available = int64_t(DiskFreeBytes(folder));
+  LangLookup lang = [&info](const std::string& key, const std::string& fallback) {
+    return info.LangString(key, fallback);
+  };
+  std::string question = TempSpaceQuestion(info.InformTempExtraction(), folder, needed, available, lang);
+  if (question.empty()) return true;
+  return MsgYesNo(0, question, info.LangString("Confirm", "Confirm"), info.LangString("BtnText", kDefaultButtonList),
+                  info.Charset(), 0);
+}
+
+// Starts a command line with the given show state; its process, or none.
+KernelHandle StartProgram(const std::string& commandLine, bool shown) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = WORD(shown ? SW_SHOWNORMAL : SW_HIDE);
+  PROCESS_INFORMATION process = {};
+  std::string line = commandLine;
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return KernelHandle();
+  KernelHandle thread(process.hThread);  // closed here: only the process is waited for
+  return KernelHandle(process.hProcess);
+}
+
+// Waits for a process to end, looking every 500 ms with messages flowing. The
+// handle's signal is what counts: an engine may legitimately end with the
+// code the system reports for a running process (259).
+void WaitForProcess(HANDLE process) {
+  while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) Wait(500);
+}
+
+void DeleteShortcutIf(bool wanted, const std::string& path) {
+  if (wanted && !path.empty() && FileExists(path)) DeleteFileA(path.c_str());
+}
+
+// Runs the engine of an extracted package; true when it deleted the atom.
+bool RunEngine(const EngineLaunch& launch, bool foreground) {
+  const std::string commandLine = EngineCommandLine(launch);
+  // The shortcut paths are read before the engine may replace the settings.
+  const std::string startUpLink = OriginalFile().StartUpLink();
+  const std::string checkLink = OriginalFile().CheckforNewUpdateLink();
+
+  DebugOut() << GetCurrentProcessId() << " ==== WinExec(Engine.exe) >>" << commandLine << "<<" << EndLine;
+  const std::string atomName = CompletionAtomName(launch.threadTag);
+  GlobalAddAtomA(atomName.c_str());
+
+  const KernelHandle engine = StartProgram(commandLine, foreground);
+  ShowWindow(MainWindowHandle(), SW_HIDE);
+  Wait(1000);
+  if (engine) {
+    WaitForProcess(engine.get());
+    DWORD code = 0;
+    if (GetExitCodeProcess(engine.get(), &code)) SetProcessExitCode(code);
+  }
+  const std::string dialogClass = EngineDialogClass(launch.threadTag);
+  while (FindWindowA(dialogClass.c_str(), nullptr)) PumpMessages(100);
+  Wait(1000);
+
+  // The engine deletes the atom when it completed; a leftover one goes now.
+  const bool completed = !GlobalAtom(GlobalFindAtomA(atomName.c_str()));
+  if (completed) {
+    InfoSettings info = InfoFile();
+    DeleteShortcutIf(info.RemoveStartUpShortcut(), startUpLink);
+    DeleteShortcutIf(info.RemoveCheckForNewUpdateShortcut(), checkLink);
+  }
+  return completed;
+}
+
+void ShowDamagedPackage(const TGFileInfo& info, const std::string& packagePath, const std::string& detail) {
+  MsgError(0, DamagedPackageMessage(info, packagePath, detail), info.LangString("Error", "Error"),
+           info.LangString("BtnText", kDefaultButtonList), info.Charset());
+}
+
+// The update agent of a front: the front itself, flagged as agent, saved in
+// the setup's temp folder for the engine with the front's time stamp.
+void WriteAgentFromFront(const std::string& agentName) {
+  const std::string reason = UnsafeNameReason(agentName);
+  std::string front;
+  if (!reason.empty() || !ReadFileText(GetExePath(), 0, front)) {
+    DebugOut() << GetCurrentProcessId() << " ==== the update agent is not written: " << agentName << " " << reason
+               << EndLine;
+    return;
+  }
+  const std::string agentPath = SetupTempFolder() + "\\" + agentName;
+  const std::string agent = AgentImageFromFront(front);
+  if (!agent.empty() && WriteTextFile(agentPath, agent, FileDosDateTime(GetExePath()), false))
+    DebugOut() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
+  else
+    DeleteFileA(agentPath.c_str());
+}
+
+}  // namespace
+
+std::string DamagedPackageMessage(const TGFileInfo& words, const std::string& packagePath, const std::string& detail) {
+  const std::string own = words.LangString("s7", "");
+  return own.empty() ? DamagedPackageText(packagePath, detail) : own + "<P><P>" + detail;
+}
+
+std::string SetupTempFolder() {
+  if (!g_setupTempFolder.empty()) return g_setupTempFolder;
+  const std::string base = "SETUP_" + IntToStr(FileDosDateTime(GetExePath()) & 0xFFFF);
+  std::string name = base;
+  for (int n = 2; !ClaimFolderName(name) && n < 1000; ++n) name = base + "_" + IntToStr(n);
+  g_setupTempFolder = GetTempDir(true) + name;
+  MakeFreshFolder(g_setupTempFolder);
+  return g_setupTempFolder;
+}
+
+void RemoveSetupTempFolder() {
+  if (!g_setupTempFolder.empty()) DeleteTree(g_setupTempFolder, false);
+}
+
+bool TempSpaceSufficient(const std::string& folder, const std::string& packagePath) {
+  TGFileInfo info(packagePath);
+  const double needed = info.TempSpaceNeeded(folder);
+  const double available = DiskFreeBytes(folder);
+  return needed < available && DirectoryExists(folder);
+}
+
+bool FindRoomierTempDrive() {
+  if (!g_alternativeBase.empty()) return true;
+  const char drives[] = {'C', 'D', 'E'};
+  double noted[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    const std::string root = std::string(1, drives[i]) + ":\\";
+    if (GetDriveTypeA(root.c_str()) != DRIVE_FIXED) continue;
+    std::string probe = std::string(1, drives[i]) + ":\\TEMP";
+    if (DirectoryExists(probe)) probe += "\\TEMP" + RandomNumberText(10000, 100000);
+    MakeFreshFolder(probe);
+    if (WriteTextFile(probe + "\\~aa.tmp", "aa", 0, false) && FileExists(probe + "\\~aa.tmp"))
+      noted[i] = DiskFreeBytes(probe);
+    DeleteTree(probe, true);
+  }
+  const std::string temp = GetTempDir(true);
+  const char current = temp.empty() ? 'C' : UpperAscii(temp[0]);
+  char best = current;
+  double bestFree = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (noted[i] > bestFree) {
+      best = drives[i];
+      bestFree = noted[i];
+    }
+  }
+  if (best != current) {
+    g_alternativeBase = std::string(1, best) + ":\\TEMP";
+    if (DirectoryExists(g_alternativeBase)) g_alternativeBase += "\\TEMP";
+  }
+  return !g_alternativeBase.empty();
+}
+
+std::string AltTempFolder() {
+  if (g_alternativeFolder.empty() && !g_alternativeBase.empty()) {
+    g_alternativeFolder = g_alternativeBase + "_" + RandomNumberText(10000, 100000);
+    MakeFreshFolder(g_alternativeFolder);
+  }
+  return g_alternativeFolder;
+}
+
+bool ForcePromptSetting() { return ReadRegString(kSpanDiskKey, "ForcePrompt", "0") == "1"; }
+
+bool RunSetup(const std::string& tempFolder, const std::string& packagePath, const std::string& agentName,
+              const std::string& extraSwitches, bool foreground) {
+  bool result = false;
+  TGFileInfo info(packagePath);
+  if (info.ShowActivityBar()) ShowActivityBar();
+  SetStatusText(info.LangString("s1", "Extracting Files..."), info.FontName(), info.Charset(), info.FontSize());
+
+  std::string folder = tempFolder;
+  if (!TempSpaceSufficient(folder, packagePath) && FindRoomierTempDrive()) folder = AltTempFolder();
+  DebugOut() << "========= ForegroundOp=" << BoolText(foreground) << " ==========" << EndLine;
+
+  if (!foreground || ConfirmTempSpace(folder, packagePath, info)) {
+    ExtractRequest request;
+    request.packagePath = packagePath;
+    request.destination = folder;
+    request.agentName = agentName;
+    request.prompt.text = info.LangString("s8", request.prompt.text);
+    request.prompt.caption = info.LangString("Attention", "Attention");
+    request.prompt.buttons = info.LangString("BtnText", kDefaultButtonList);
+    request.prompt.charset = info.Charset();
+    request.forcePrompt = ForcePromptSetting();
+    if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
+    Wait(1000);
+
+    WindowExtractUi ui;
+    const ExtractOutcome outcome = ExtractPackage(request, ui);
+    const bool inflated = outcome.zlibError.empty();
+    if (!inflated) {
+      DebugOut() << GetCurrentProcessId() << " ==== EZLibError: " << outcome.zlibError << EndLine;
+      ShowDamagedPackage(info, packagePath, outcome.zlibError);
+    }
+    Wait(1000);
+
+    if (inflated && !outcome.engineEntry.empty() && outcome.checksumOk) {
+      EngineLaunch launch;
+      launch.tempFolder = folder;
+      launch.engineEntry = outcome.engineEntry;
+      launch.extraSwitches = extraSwitches;
+      launch.threadTag = ThreadTag(GetCurrentThreadId());
+      launch.ownPath = GetExePath();
+      launch.isUpdateAgent = IsUpdateAgent();
+      result = RunEngine(launch, foreground);
+    }
+    if (inflated && !outcome.checksumOk) {
+      MsgError(0, info.LangString("s7", "Bad CRC!<P>This indicates that your setup file might be corrupted..."),
+               info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList), info.Charset());
+    }
+  }
+  if (!g_alternativeFolder.empty()) DeleteTree(g_alternativeFolder, false);
+  return result;
+}
+
+void StartSetup(HWND window) {
+  KillTimer(window, kClockTimer);
+  const TGFileInfo& own = OwnPackage();
+  const std::string agentName = own.CreatesAgent() ? own.AgentFileName() : std::string();
+
+  if (own.IsWebFront()) {
+    if (!agentName.empty()) WriteAgentFromFront(agentName);
+    // A package beside the front is taken as it is, unless the front always
+    // downloads; the front itself, named like its package, is no copy of it.
+    std::string source = own.WebURL();
+    const std::string beside = LocalPackagePath(GetExeDir(false), own.WebPackageName());
+    if (!own.WebNoLocalCopy() && FileExists(beside) && !SameTextNoCase(beside, GetExePath()))
+      source = GetExeDir(false);
+    RunWebPackage(SetupTempFolder(), source, own.WebPackageName());
+  } else {
+    std::string packagePath = SwitchText("/SpanDiskFName1=");
+    if (packagePath.empty() || packagePath == "TRUE") packagePath = GetExePath();
+    const bool hidden = SwitchPresent("/hide") || own.SilentSetup();
+    RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !hidden);
+  }
+  RemoveSetupTempFolder();
+  PostQuitMessage(0);
+}
+
+}  // namespace stub

@@ -1,0 +1,34 @@
+#include <windows.h>
+
+#include "env/Switches.win.h"
+#include "env/Trace.win.h"
+#include "util/Clock.win.h"
+#include "util/Files.win.h"
+
+namespace stub {
+
+namespace {
+bool traceEnabled = false;
+std::string traceIndent = kDefaultTraceIndent;
+}  // namespace
+
+void SetTraceEnabled(bool enabled) { traceEnabled = enabled; }
+
+bool TraceEnabled() { return traceEnabled; }
+
+void SetTraceIndent(const std::string& indent) { traceIndent = indent; }
+
+std::string TraceFileName() {
+  // The program's own file, read once: the name stays the same for the run.
+  static const std::string name = TraceFileNameFor(OwnCommandLine().argument0);
+  return name;
+}
+
+void WriteTrace(const std::string& text) {
+  if (!traceEnabled) return;
+  const std::string stamp = FormatDateTime(kTraceStampPattern, NowDateTime());
+  // Each line is one write, so the program and its copy can append in turn.
+  AppendToFile(TraceFileName(), TraceLine(stamp, GetCurrentThreadId(), traceIndent, text));
+}
+
+}  // namespace stub

@@ -1,0 +1,17 @@
+// The Windows-only part of DebugOut.h: declarations that exist only in the
+// Windows build (their definitions live in .win.cpp files).
+#pragma once
+
+#include "util/DebugOut.h"
+
+namespace stub {
+
+// Registers the viewer message, sets up the lock and binds DebugOut() to
+// DebugMsg. Called once at program start, before any debug text is written.
+void StartDebugOut();
+// Delivers one piece of debug text to the build's targets (kDebugTarget).
+void DebugMsg(const char* text);
+// The same with the targets and the debug file chosen by the caller (tests).
+void DebugMsgTo(const char* text, uint8_t target, const std::string& debugFile);
+
+}  // namespace stub
