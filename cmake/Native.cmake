@@ -22,10 +22,20 @@ if(STUB_FUZZ)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(fuzz_${name} PRIVATE stub_pure)
-    # Each target runs for a short, fixed time so CI stays predictable.
+    # Each target runs for a short, fixed time so CI stays predictable. It
+    # starts from the seeds kept in tests/fuzz/corpus/<target> and writes what
+    # it finds to a folder of the build, never into the sources.
+    set(found ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+    file(MAKE_DIRECTORY ${found})
+    set(seeds ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+    # Packages are larger than libFuzzer's default inputs: room for a few blocks.
+    set(max_len 4096)
+    if(name STREQUAL "package")
+      set(max_len 65536)
+    endif()
     add_test(NAME fuzz.${name}
-             COMMAND fuzz_${name} -max_total_time=15 -rss_limit_mb=1024
-                     -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-${name}-)
+             COMMAND fuzz_${name} -max_total_time=15 -rss_limit_mb=1024 -max_len=${max_len}
+                     -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-${name}- ${found} ${seeds})
   endforeach()
 endif()
 

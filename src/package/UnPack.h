@@ -11,6 +11,7 @@
 #include <string>
 
 #include "package/ByteSource.h"
+#include "package/NameRule.h"
 #include "package/PackageReader.h"
 #include "package/ZLibOpen.h"
 
@@ -31,12 +32,6 @@ BlockName ParseBlockName(const std::string& namePart);
 // for 0, an empty text, a text that is no integer or one outside 32 bits.
 uint32_t BlockDosDate(const std::string& dateText);
 
-// Why `name` is no plain file name that stays inside the folder it is saved
-// to, or empty when it is one. Refused: an empty name, path separators, a
-// drive or stream colon, wildcards and the other characters Windows does not
-// allow in names, control characters, a name ending in a dot or blank (which
-// covers "." and ".."), and reserved device names (CON, NUL, COM1, ...).
-std::string UnsafeNameReason(const std::string& name);
 
 // What came out of one block.
 struct BlockUnpack {

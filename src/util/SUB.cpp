@@ -51,6 +51,19 @@ std::string SUB::GetValue(const std::string& list, const std::string& key, const
   return value.empty() ? whenEmpty : value;
 }
 
+namespace {
+
+// The first delimiter that `text` lacks ("|" when it can be), code 0 when
+// it holds them all.
+char DelimiterFor(const std::string& text) {
+  static const char kCandidates[] = "|*^!~@#$&\xFF";
+  for (size_t i = 0; i + 1 < sizeof kCandidates; ++i)
+    if (text.find(kCandidates[i]) == std::string::npos) return kCandidates[i];
+  return '\0';
+}
+
+}  // namespace
+
 std::string SUB::SetItem(const std::string& list, int index, const std::string& item) {
   if (index < 0) return list;
   const std::string source = list.empty() ? "|" : list;
@@ -67,18 +80,19 @@ std::string SUB::SetItem(const std::string& list, int index, const std::string& 
   }
   result += provisional;
 
-  char chosen = delimiter;
-  if (result.find(delimiter) != std::string::npos) {
-    static const char kCandidates[] = "|*^!~@#$&\xFF";
-    chosen = provisional;
-    for (size_t i = 0; i + 1 < sizeof kCandidates; ++i) {
-      if (result.find(kCandidates[i]) == std::string::npos) {
-        chosen = kCandidates[i];
-        break;
-      }
-    }
-  }
+  const char chosen = result.find(delimiter) == std::string::npos ? delimiter : DelimiterFor(result);
   return ReplaceChar(result, provisional, chosen);
+}
+
+std::string SUB::Join(const std::vector<std::string>& items) {
+  size_t size = 1;
+  for (const std::string& item : items) size += item.size() + 1;
+  std::string result;
+  result.reserve(size);
+  const char provisional = '\0';
+  for (const std::string& item : items) result += provisional + item;
+  result += provisional;
+  return ReplaceChar(result, provisional, DelimiterFor(result));
 }
 
 }  // namespace stub

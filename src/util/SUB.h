@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace stub {
 
@@ -23,6 +24,10 @@ class SUB {
   // The list with item `index` set, padding with empty items; when the new text
   // holds the delimiter, the list changes to a delimiter that the items lack.
   static std::string SetItem(const std::string& list, int index, const std::string& item);
+  // A list of these items, in linear time: the delimiter is "|" or, when an
+  // item holds it, the first of SetItem's other delimiters that no item
+  // holds, so the list equals the one SetItem builds item by item.
+  static std::string Join(const std::vector<std::string>& items);
 };
 
 }  // namespace stub

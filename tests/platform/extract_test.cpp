@@ -387,6 +387,8 @@ TEST(Extraction, HostileNamesWriteNothingOutsideTheFolder) {
       {"sub\\..\\..\\evil3.txt", "evil3.txt"},
       {"NUL", nullptr},
       {"x.txt:stream", nullptr},
+      {"COM\xB9", nullptr},      // COM with a superscript one: a device since Windows 10
+      {"LONG~1.TXT", nullptr},   // the short alias of another file
   };
   for (const auto& c : cases) {
     test::TempDir root;
@@ -409,7 +411,7 @@ TEST(Extraction, HostileNamesWriteNothingOutsideTheFolder) {
 
   // An agent name from the package is held to the same rule.
   test::TempDir root;
-  const std::string package = w.Build("AgentHostile.exe", "--creates-agent --agent ..\\Agent.exe");
+  const std::string package = w.Build("AgentHostile.exe", "--allow-unsafe-names --creates-agent --agent ..\\Agent.exe");
   TGFileInfo info(package);
   ExtractRequest request = Request(package, root.Path("dest"));
   request.agentName = info.AgentFileName();

@@ -60,3 +60,15 @@ TEST(DelimitedList, SetItemPadsAndSwitchesDelimiter) {
   EXPECT_EQ(SUB::GetItem(list, 1, ""), "with|bar");
   EXPECT_EQ(SUB::GetItem(list, 0, ""), "a");
 }
+
+TEST(DelimitedList, JoinEqualsSettingItemByItem) {
+  const std::vector<std::vector<std::string>> lists = {
+      {}, {"a"}, {"ENGLISH", "s0=Acme", "BtnText=|&Go|&Stop|"}, {"a|b", "c*d", "e"}, {"|*^!~@#$&\xFF", "x"},
+      {"", "", "z"}, {"^", "a|b", "*"}};
+  for (const auto& items : lists) {
+    std::string stepwise;
+    for (size_t i = 0; i < items.size(); ++i) stepwise = SUB::SetItem(stepwise, int(i), items[i]);
+    if (items.empty()) stepwise = "|";
+    EXPECT_EQ(SUB::Join(items), stepwise) << (items.empty() ? "" : items[0]);
+  }
+}

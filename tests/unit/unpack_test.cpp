@@ -83,14 +83,38 @@ TEST(BlockName, Parts) {
 }
 
 TEST(BlockName, OnlyPlainFileNamesAreSafe) {
-  const char* safe[] = {"Engine.exe", "00001#setup.ini", "readme", ".hidden", "a b.txt", "x..y", "COM10",
-                        "CONSOLE.txt", "LPT0", "\xE4\xF6\xFC.txt", "name with (brackets) & more"};
-  for (const char* name : safe) EXPECT_EQ(UnsafeNameReason(name), "") << name;
-  const char* unsafe[] = {"", "..", ".", "...", "..\\evil.exe", "../evil.exe", "sub\\file", "/etc/passwd",
-                          "C:evil.exe", "C:\\Windows\\evil.exe", "file.txt:stream", "evil.exe.", "evil.exe ",
-                          ".. ", "CON", "con.txt", "Nul", "aux.dat", "COM1", "lpt9.log", "CONIN$", "conout$",
-                          "prn .txt", "a*b", "what?", "a\"b", "<x>", "a|b", "tab\there", "\x01"};
-  for (const char* name : unsafe) EXPECT_NE(UnsafeNameReason(name), "") << name;
+  // The one rule for stored names: the stub refuses these blocks and the
+  // builder refuses to store them, with the same reason.
+  struct Case {
+    const char* name;
+    const char* reason;  // a fragment of the reason, or "" for a safe name
+  } cases[] = {
+      {"Engine.exe", ""}, {"00001#setup.ini", ""}, {"readme", ""}, {".hidden", ""}, {"a b.txt", ""},
+      {"x..y", ""}, {"COM10", ""}, {"CONSOLE.txt", ""}, {"LPT0", ""}, {"\xE4\xF6\xFC.txt", ""},
+      {"name with (brackets) & more", ""}, {"my~file.txt", ""}, {"data~2024.csv", ""}, {"a~1.backup", ""},
+      {"long~name~.txt", ""}, {"COM\xB4", ""}, {"COM\xB9x", ""},
+      {"", "empty"}, {"..", "dot or blank"}, {".", "dot or blank"}, {"...", "dot or blank"},
+      {"..\\evil.exe", "folder"}, {"../evil.exe", "folder"}, {"sub\\file", "folder"}, {"/etc/passwd", "folder"},
+      {"C:evil.exe", "drive"}, {"C:\\Windows\\evil.exe", "drive"}, {"file.txt:stream", "drive"},
+      {"evil.exe.", "dot or blank"}, {"evil.exe ", "dot or blank"}, {".. ", "dot or blank"},
+      {"CON", "device"}, {"con.txt", "device"}, {"Nul", "device"}, {"aux.dat", "device"}, {"COM1", "device"},
+      {"lpt9.log", "device"}, {"CONIN$", "device"}, {"conout$", "device"}, {"CONOUT$.txt", "device"},
+      {"prn .txt", "device"},
+      // Windows 10 and later also reserve COM and LPT with a superscript
+      // digit (the ANSI bytes of the superscripts one, two and three).
+      {"COM\xB9", "device"}, {"com\xB2.log", "device"}, {"COM\xB3", "device"}, {"LPT\xB9", "device"},
+      {"lpt\xB2.txt", "device"}, {"LPT\xB3", "device"},
+      // Short aliases name another file of the folder.
+      {"LONG~1.TXT", "short alias"}, {"SETUP~1.EXE", "short alias"}, {"setup~12.exe", "short alias"},
+      {"FILE~3", "short alias"}, {"~1", "short alias"},
+      {"a*b", "cannot hold"}, {"what?", "cannot hold"}, {"a\"b", "cannot hold"}, {"<x>", "cannot hold"},
+      {"a|b", "cannot hold"}, {"tab\there", "control"}, {"\x01", "control"},
+  };
+  for (const auto& c : cases) {
+    const std::string reason = UnsafeNameReason(c.name);
+    if (*c.reason == 0) EXPECT_EQ(reason, "") << c.name;
+    else EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+  }
 }
 
 TEST(BlockUnpacking, NameAndContentsInPieces) {

@@ -4,16 +4,18 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "Seeded.h"
 #include "StdFile.h"
+#include "package/CodePage.h"
+#include "package/NameRule.h"
 #include "package/PackageFormat.h"
 #include "package/PackageReader.h"
 #include "package/Token.h"
 #include "package/UnPack.h"
 #include "util/SUB.h"
-#include "util/Text.h"
 
 namespace stubpack {
 
@@ -43,16 +45,24 @@ uint64_t MinBlockRoom(const std::string& namePart, bool hasContent) {
 // Sequential reading of one input file.
 class ContentReader {
  public:
-  bool Open(const std::string& path) { return file_.Open(path); }
+  bool Open(const std::string& path) {
+    path_ = path;
+    return file_.Open(path);
+  }
   uint64_t Size() { return file_.Size(); }
   uint64_t Remaining() { return file_.Size() - position_; }
-  size_t Read(char* buffer, size_t count) {
+  // Reads `count` bytes (at most Remaining()); a failure when they are not all there.
+  Status Read(char* buffer, size_t count) {
     const size_t got = file_.ReadAt(position_, buffer, count);
     position_ += got;
-    return got;
+    if (got == count) return Status();
+    if (!file_.ReadError().empty()) return Status::Io("cannot read " + path_ + ": " + file_.ReadError());
+    return Status::Io(path_ + " shrank while it was read (" + std::to_string(file_.Size()) + " bytes when opened, " +
+                      std::to_string(position_) + " read): build again when it no longer changes");
   }
 
  private:
+  std::string path_;
   InputFile file_;
   uint64_t position_ = 0;
 };
@@ -92,8 +102,7 @@ class Deflater {
 }  // namespace
 
 std::string NamePartOf(const std::string& name, uint32_t dosTime) {
-  std::string list = stub::SUB::SetItem("", 0, name);
-  return stub::SUB::SetItem(list, 1, std::to_string(dosTime));
+  return stub::SUB::Join({name, std::to_string(dosTime)});
 }
 
 std::vector<uint32_t> TempSpaceTableOf(const std::vector<uint64_t>& sizes) {
@@ -126,9 +135,10 @@ std::string ScrambledToken(const std::string& plain, uint64_t seed) {
 std::string LanguageTableOf(const std::vector<LanguageSpec>& languages, std::string& error) {
   std::string table(1, stub::kLanguageTableDelimiter);
   for (const LanguageSpec& language : languages) {
-    std::string entry = stub::SUB::SetItem("", 0, language.name);
-    int index = 1;
-    for (const auto& text : language.texts) entry = stub::SUB::SetItem(entry, index++, text.first + "=" + text.second);
+    std::vector<std::string> items = {language.name};
+    items.reserve(language.texts.size() + 1);
+    for (const auto& text : language.texts) items.push_back(text.first + "=" + text.second);
+    const std::string entry = stub::SUB::Join(items);
     if (entry.find(stub::kLanguageTableDelimiter) != std::string::npos || entry.find('\0') != std::string::npos) {
       error = "the texts of language " + language.name + " hold a character code 0 or 2, which the table cannot carry";
       return "";
@@ -141,85 +151,152 @@ std::string LanguageTableOf(const std::vector<LanguageSpec>& languages, std::str
 std::string UpdateFieldsOf(const BuildSpec& spec, uint64_t seed) {
   const std::string token =
       spec.rawToken ? *spec.rawToken : spec.token ? ScrambledToken(*spec.token, seed ^ kUpdateTokenStream) : "";
-  std::string list;
-  const std::string items[] = {spec.infoUrl, spec.infoFileName, spec.agentFileName, token,
-                               spec.silentSetup ? "1" : "0"};
-  for (int i = 0; i < 5; ++i) list = stub::SUB::SetItem(list, i, items[i]);
-  return list;
+  return stub::SUB::Join({spec.infoUrl, spec.infoFileName, spec.agentFileName, token, spec.silentSetup ? "1" : "0"});
 }
 
 std::string WebFieldsOf(const BuildSpec& spec, uint64_t seed) {
   const std::string token = spec.rawWebToken ? *spec.rawWebToken
                             : spec.webToken  ? ScrambledToken(*spec.webToken, seed ^ kWebTokenStream)
                                              : "";
-  std::string list;
-  const std::string items[] = {spec.webUrl, spec.webPackageName, spec.webNoLocalCopy ? "1" : "0", token,
-                               spec.webPackageSize};
-  for (int i = 0; i < 5; ++i) list = stub::SUB::SetItem(list, i, items[i]);
-  return list;
+  return stub::SUB::Join({spec.webUrl, spec.webPackageName, spec.webNoLocalCopy ? "1" : "0", token,
+                          spec.webPackageSize});
+}
+
+
+namespace {
+
+std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+
+// A name as the package stores it: in its code page, when it is given in UTF-8.
+Status StoredForm(const BuildSpec& spec, const std::string& given, std::string& stored) {
+  stored = given;
+  if (!spec.namesInUtf8 || spec.allowUnsafeNames) return Status();
+  std::string problem;
+  const auto converted = stub::CodePageFromUtf8(given, spec.codePage, problem);
+  if (!converted)
+    return Status::Refused("will not store " + Quote(given) + ": " + problem +
+                           " (names are given in UTF-8 and stored in the package's code page, see --code-page)");
+  stored = *converted;
+  return Status();
+}
+
+}  // namespace
+
+Status PrepareNames(BuildSpec& spec) {
+  // Windows takes names that fold to one key for one file; the stub would
+  // append the second block to the first file.
+  std::unordered_map<std::string, std::string> folded;  // key -> the name first given
+  for (size_t i = 0; i < spec.files.size(); ++i) {
+    InputSpec& input = spec.files[i];
+    if (Status s = StoredForm(spec, input.name, input.name); !s.Ok()) return s;
+    if (spec.allowUnsafeNames) continue;
+    const stub::BlockName parsed = stub::ParseBlockName(NamePartOf(input.name, 0));
+    const std::string reason = stub::UnsafeNameReason(parsed.fileName);
+    if (!reason.empty()) return Status::Refused("will not store " + Quote(input.name) + ": " + reason);
+    // The stub starts the last block whose name holds "*", so any later one
+    // would take the engine's place.
+    if (parsed.isEngine && i != 0)
+      return Status::Refused("will not store " + Quote(input.name) + ": only the engine's name may hold \"*\"");
+    const auto [at, isNew] = folded.emplace(stub::FoldedName(parsed.fileName, spec.codePage), parsed.fileName);
+    if (!isNew)
+      return Status::Refused("the name " + Quote(parsed.fileName) + " is given twice (as " + Quote(at->second) +
+                             " before; Windows takes them for one file): the stub would append the second file "
+                             "to the first");
+    if (!input.linkOutside.empty() && !spec.followLinks)
+      return Status::Refused(input.path + " is a link to " + input.linkOutside +
+                             ", outside its folder; --follow-links packs what links lead to");
+  }
+  if (Status s = StoredForm(spec, spec.agentFileName, spec.agentFileName); !s.Ok()) return s;
+  if (!spec.allowUnsafeNames) {
+    const std::string reason = stub::UnsafeNameReason(spec.agentFileName);
+    if (!reason.empty()) return Status::Refused("will not store the agent name " + Quote(spec.agentFileName) + ": " + reason);
+    const auto same = folded.find(stub::FoldedName(spec.agentFileName, spec.codePage));
+    if (spec.createsAgent && same != folded.end())
+      return Status::Refused("the agent name " + Quote(spec.agentFileName) + " is the name of a file in the package (" +
+                             Quote(same->second) + "): the setup would write the agent over it");
+  }
+  return Status();
 }
 
 namespace {
 
-// Writes the volumes of one package.
+// Writes the volumes of one package, each under a temporary name until all
+// of them are written.
 class PackageWriter {
  public:
-  PackageWriter(const BuildSpec& spec, BuildResult& result, std::string& error)
-      : spec_(spec), result_(result), error_(error) {}
+  PackageWriter(const BuildSpec& spec, BuildResult& result) : spec_(spec), result_(result) {}
+  ~PackageWriter() { Discard(); }
+  PackageWriter(const PackageWriter&) = delete;
+  PackageWriter& operator=(const PackageWriter&) = delete;
 
-  bool Build();
+  Status Build();
 
  private:
+  bool CheckInputs(std::vector<uint64_t>& sizes, std::vector<uint32_t>& times);
   bool PrepareImage();
   bool PrepareHeaders();
   TrailerRecord TrailerTemplate() const;
+  // Starts writing `finalPath` (under a temporary name).
+  bool StartFile(const std::string& finalPath);
   // Starts the next volume file (volume 1 holds the image and the headers).
   bool StartVolume();
   // Writes the trailer, the stored length, any appended bytes and the checksum.
   bool FinishVolume(bool continued);
   // Writes one file as one or more blocks, moving to further volumes as they fill.
-  bool WriteFile(const InputSpec& input, uint32_t dosTime);
+  bool WriteFile(const InputSpec& input, uint64_t size, uint32_t dosTime);
   // One block at the current position, of at most `budget` bytes; the content bytes it took.
   bool WriteBlock(const std::string& namePart, ContentReader& content, bool compressed, uint64_t budget,
                   uint64_t& taken);
   bool WriteLauncher();
+  bool PatchBlockCounts();
+  // Renames every file into place, the first volume last.
+  bool Commit();
+  // Removes the temporary files of a build that failed.
+  void Discard();
   uint64_t Room() const;
   std::string VolumeFileName(int volume) const;
-  bool Fail(const std::string& message) {
-    error_ = message;
+  bool Fail(Status failure) {
+    failure_ = std::move(failure);
     return false;
   }
+  bool Fail(const std::string& message) { return Fail(Status::Io(message)); }
+  bool WriteFailed() { return Fail("cannot write " + currentFinal_ + ": " + out_.Error()); }
 
   const BuildSpec& spec_;
   BuildResult& result_;
-  std::string& error_;
+  Status failure_;
   std::string image_;
   std::string headers_;
   uint8_t headerCount_ = stub::kHeaderCountPlain;
   std::vector<uint32_t> tempSpace_;
   OutputFile out_;
-  std::string currentPath_;
+  std::string currentPath_;   // the temporary file being written
+  std::string currentFinal_;  // the name it gets
   int volume_ = 0;
   bool isPeVolume_ = false;
   bool launcher_ = false;
   uint32_t blocksInVolume_ = 0;
   // Bytes of the current volume to damage before it is summed (test aid).
   std::vector<uint64_t> corruptAt_;
-  // Where each volume's trailer lies, to set the final block count.
+  // Where each volume's trailer lies (in its temporary file), to set the final block count.
   std::vector<std::pair<std::string, uint64_t>> trailers_;
+  // Temporary file and final name of every file written.
+  std::vector<std::pair<std::string, std::string>> pending_;
 };
 
 bool PackageWriter::PrepareImage() {
-  if (!ReadWholeFile(spec_.stubPath, image_)) return Fail("cannot read the stub image " + spec_.stubPath);
+  if (!ReadWholeFile(spec_.stubPath, image_))
+    return Fail("cannot read the stub image " + spec_.stubPath + ": " + LastSystemError());
   stub::MemorySource source(image_);
   const bool pe = stub::IsPeImage(source);
   if (!pe && !spec_.allowAnyStub)
-    return Fail(spec_.stubPath + " is no stub image: it needs \"MZ\" at 0 and \"PE\" at 0x100 "
-                "(scripts/move-pe-header.py moves a linked image's headers there)");
+    return Fail(Status::Refused(spec_.stubPath + " is no stub image: it needs \"MZ\" at 0 and \"PE\" at 0x100 "
+                                "(scripts/move-pe-header.py moves a linked image's headers there)"));
   if (pe) {
     for (uint32_t i = stub::kRandomLettersOffset; i < stub::kPeSignatureOffset; ++i)
       if (image_[i] != 0 && !spec_.allowAnyStub)
-        return Fail(spec_.stubPath + ": bytes 0x90 to 0xFF must be free for the package's letters and length");
+        return Fail(Status::Refused(spec_.stubPath +
+                                    ": bytes 0x90 to 0xFF must be free for the package's letters and length"));
     Seeded random(spec_.seed ^ kLettersStream);
     for (uint32_t i = 0; i < stub::kRandomLettersCount; ++i)
       image_[stub::kRandomLettersOffset + i] = char('A' + random.Below(26));
@@ -233,8 +310,9 @@ bool PackageWriter::PrepareHeaders() {
   if (spec_.rawLanguageTable) {
     table = *spec_.rawLanguageTable;
   } else {
-    table = LanguageTableOf(spec_.languages, error_);
-    if (!error_.empty()) return false;
+    std::string error;
+    table = LanguageTableOf(spec_.languages, error);
+    if (!error.empty()) return Fail(Status::Refused(error));
   }
   std::vector<std::string> strings = {table, UpdateFieldsOf(spec_, spec_.seed)};
   if (spec_.webFields || spec_.webFront) strings.push_back(WebFieldsOf(spec_, spec_.seed));
@@ -276,11 +354,27 @@ uint64_t PackageWriter::Room() const {
   return used >= spec_.volumeSize ? 0 : spec_.volumeSize - used;
 }
 
+bool PackageWriter::StartFile(const std::string& finalPath) {
+  // Compared by file identity, so that another name of an input (a link,
+  // "dir/../x") is caught as well as the name itself.
+  std::vector<std::string> inputs = {spec_.stubPath};
+  for (const InputSpec& input : spec_.files) inputs.push_back(input.path);
+  inputs.insert(inputs.end(), spec_.otherInputs.begin(), spec_.otherInputs.end());
+  for (const std::string& input : inputs)
+    if (SameFile(finalPath, input))
+      return Fail(Status::Refused("will not write " + finalPath + ": it is the input " + input +
+                                  ", which the package would replace"));
+  if (!out_.CreateBeside(finalPath)) return Fail("cannot create a file beside " + finalPath + ": " + out_.Error());
+  currentPath_ = out_.TempPath();
+  currentFinal_ = finalPath;
+  pending_.emplace_back(currentPath_, finalPath);
+  result_.files.push_back(finalPath);
+  return true;
+}
+
 bool PackageWriter::StartVolume() {
   ++volume_;
-  currentPath_ = VolumeFileName(volume_);
-  if (!out_.Create(currentPath_)) return Fail("cannot create " + currentPath_ + ": " + LastSystemError());
-  result_.files.push_back(currentPath_);
+  if (!StartFile(VolumeFileName(volume_))) return false;
   blocksInVolume_ = 0;
   isPeVolume_ = volume_ == 1;
   if (isPeVolume_) {
@@ -303,15 +397,16 @@ bool PackageWriter::FinishVolume(bool continued) {
     stub::WriteLe32(stored + 4, uint32_t(logicalLength));
     out_.PatchAt(stub::kStoredLengthHighOffset, stored, 8);
   }
-  if (currentPath_ == spec_.outPath) out_.Write(spec_.appendBytes);
+  if (currentFinal_ == spec_.outPath) out_.Write(spec_.appendBytes);
   result_.totalSize += out_.Position();
-  if (!out_.Close()) return Fail("cannot write " + currentPath_ + ": " + LastSystemError());
+  if (!out_.Close()) return WriteFailed();
   for (uint64_t at : corruptAt_) {
     InputFile written;
     char byte = 0;
-    if (!written.Open(currentPath_) || written.ReadAt(at, &byte, 1) != 1) return Fail("cannot read back " + currentPath_);
+    if (!written.Open(currentPath_) || written.ReadAt(at, &byte, 1) != 1)
+      return Fail("cannot read back " + currentPath_ + ": " + LastSystemError());
     byte = char(byte ^ 0xFF);
-    if (!PatchFile(currentPath_, at, &byte, 1)) return Fail("cannot write " + currentPath_);
+    if (!PatchFile(currentPath_, at, &byte, 1)) return Fail("cannot write " + currentPath_ + ": " + LastSystemError());
   }
   corruptAt_.clear();
 
@@ -320,14 +415,14 @@ bool PackageWriter::FinishVolume(bool continued) {
   uint32_t sum = stub::kChecksumOff;
   if (spec_.checksum != ChecksumMode::kOff) {
     InputFile written;
-    if (!written.Open(currentPath_)) return Fail("cannot read back " + currentPath_);
+    if (!written.Open(currentPath_)) return Fail("cannot read back " + currentPath_ + ": " + LastSystemError());
     sum = stub::PackageChecksum(written, stub::kTrailerSize);
     if (spec_.checksum == ChecksumMode::kWrong) sum = (sum + 1 == stub::kChecksumOff) ? sum + 2 : sum + 1;
   }
   uint8_t word[4];
   stub::WriteLe32(word, sum);
   if (!PatchFile(currentPath_, trailerAt + stub::trailer::kChecksum, word, 4))
-    return Fail("cannot write " + currentPath_);
+    return Fail("cannot write " + currentPath_ + ": " + LastSystemError());
   trailers_.emplace_back(currentPath_, trailerAt);
   return true;
 }
@@ -347,11 +442,10 @@ bool PackageWriter::WriteBlock(const std::string& namePart, ContentReader& conte
     written = head.size();
     while (content.Remaining() > 0 && written < dataBudget) {
       const size_t want = size_t(std::min<uint64_t>({piece.size(), content.Remaining(), dataBudget - written}));
-      const size_t got = content.Read(piece.data(), want);
-      if (got == 0) return Fail("cannot read an input file: " + LastSystemError());
-      out_.Write(piece.data(), got);
-      written += got;
-      taken += got;
+      if (Status s = content.Read(piece.data(), want); !s.Ok()) return Fail(s);
+      out_.Write(piece.data(), want);
+      written += want;
+      taken += want;
     }
   } else {
     Deflater deflater(spec_.compressionLevel);
@@ -364,13 +458,13 @@ bool PackageWriter::WriteBlock(const std::string& namePart, ContentReader& conte
       uint64_t want = std::min<uint64_t>(piece.size(), content.Remaining());
       while (want > 0 && DeflateBound(want) > left) want /= 2;
       if (want == 0) break;
-      const size_t got = content.Read(piece.data(), size_t(want));
-      if (got == 0) return Fail("cannot read an input file: " + LastSystemError());
-      if (!deflater.Feed(piece.data(), got, Z_SYNC_FLUSH, out_, written)) return Fail("zlib failed");
-      taken += got;
+      if (Status s = content.Read(piece.data(), size_t(want)); !s.Ok()) return Fail(s);
+      if (!deflater.Feed(piece.data(), size_t(want), Z_SYNC_FLUSH, out_, written)) return Fail("zlib failed");
+      taken += want;
     }
     if (!deflater.Feed(nullptr, 0, Z_FINISH, out_, written)) return Fail("zlib failed");
   }
+  if (!out_.Ok()) return WriteFailed();
   if (written > dataBudget) return Fail("internal error: a block outgrew its room");
 
   uint8_t length[4];
@@ -386,9 +480,13 @@ bool PackageWriter::WriteBlock(const std::string& namePart, ContentReader& conte
   return true;
 }
 
-bool PackageWriter::WriteFile(const InputSpec& input, uint32_t dosTime) {
+bool PackageWriter::WriteFile(const InputSpec& input, uint64_t size, uint32_t dosTime) {
   ContentReader content;
   if (!content.Open(input.path)) return Fail("cannot read " + input.path + ": " + LastSystemError());
+  // The space table was made from the sizes found at the start.
+  if (content.Size() != size)
+    return Fail(input.path + " changed while the package was built (" + std::to_string(size) + " bytes, then " +
+                std::to_string(content.Size()) + "): build again when it no longer changes");
   const std::string namePart = NamePartOf(input.name, dosTime);
   bool first = true;
   while (first || content.Remaining() > 0) {
@@ -396,13 +494,14 @@ bool PackageWriter::WriteFile(const InputSpec& input, uint32_t dosTime) {
     const uint64_t room = Room();
     if (room < MinBlockRoom(namePart, hasContent)) {
       if (blocksInVolume_ == 0)
-        return Fail("the volume size " + std::to_string(spec_.volumeSize) + " leaves no room for a block of " +
-                    input.name + " in " + currentPath_);
+        return Fail(Status::Refused("the volume size " + std::to_string(spec_.volumeSize) +
+                                    " leaves no room for a block of " + input.name + " in " + currentFinal_));
       if (!FinishVolume(true) || !StartVolume()) return false;
       continue;
     }
     uint64_t taken = 0;
-    if (!WriteBlock(namePart, content, input.compressed, std::min(room, std::min<uint64_t>(spec_.maxBlockBytes, INT32_MAX)), taken)) return false;
+    const uint64_t budget = std::min({room, spec_.maxBlockBytes, uint64_t(INT32_MAX)});
+    if (!WriteBlock(namePart, content, input.compressed, budget, taken)) return false;
     first = false;
   }
   return true;
@@ -411,9 +510,7 @@ bool PackageWriter::WriteFile(const InputSpec& input, uint32_t dosTime) {
 bool PackageWriter::WriteLauncher() {
   // The CD launcher: image and headers only. It relaunches itself from the
   // temp folder, and that copy unpacks the volumes from ".001" on.
-  currentPath_ = spec_.outPath;
-  if (!out_.Create(currentPath_)) return Fail("cannot create " + currentPath_ + ": " + LastSystemError());
-  result_.files.push_back(currentPath_);
+  if (!StartFile(spec_.outPath)) return false;
   out_.Write(image_);
   out_.Write(headers_);
   isPeVolume_ = true;
@@ -423,63 +520,82 @@ bool PackageWriter::WriteLauncher() {
   return ok;
 }
 
-bool PackageWriter::Build() {
-  if (!PrepareImage() || !PrepareHeaders()) return false;
-  std::vector<uint64_t> sizes;
-  std::vector<uint32_t> times;
-  std::vector<std::string> storedNames;  // as Windows compares them, letter case folded
+bool PackageWriter::CheckInputs(std::vector<uint64_t>& sizes, std::vector<uint32_t>& times) {
   for (const InputSpec& input : spec_.files) {
-    if (!IsRegularFile(input.path)) return Fail(input.path + " is no file that can be read");
-    const stub::BlockName parsed = stub::ParseBlockName(NamePartOf(input.name, 0));
-    const std::string reason = stub::UnsafeNameReason(parsed.fileName);
-    // A refusal, not an input or output failure: the message must not start with "cannot".
-    if (!reason.empty() && !spec_.allowUnsafeNames)
-      return Fail("will not store \"" + input.name + "\": " + reason);
-    // The stub starts the last block whose name holds "*", so any later one
-    // would take the engine's place.
-    if (parsed.isEngine && &input != &spec_.files.front() && !spec_.allowUnsafeNames)
-      return Fail("will not store \"" + input.name + "\": only the engine's name may hold \"*\"");
-    // The stub appends a block to a file of its name that is already there,
-    // so two inputs under one name would come out as one file holding both.
-    const std::string folded = stub::UpperCaseAscii(parsed.fileName);
-    const bool given = std::find(storedNames.begin(), storedNames.end(), folded) != storedNames.end();
-    if (given && !spec_.allowUnsafeNames)
-      return Fail("the name \"" + parsed.fileName + "\" is given twice (letter case aside): the stub "
-                  "would append the second file to the first");
-    storedNames.push_back(folded);
     InputFile probe;
+    const std::string unreadable = UnreadableReason(input.path);
+    if (!unreadable.empty()) return Fail("cannot read " + input.path + ": " + unreadable);
     if (!probe.Open(input.path)) return Fail("cannot read " + input.path + ": " + LastSystemError());
     sizes.push_back(probe.Size());
     times.push_back(input.dosTime ? *input.dosTime : FileDosTime(input.path));
   }
-  tempSpace_ = TempSpaceTableOf(sizes);
+  return true;
+}
 
-  if (spec_.cdSpanning) {
-    if (!WriteLauncher()) return false;
-  }
-  if (!StartVolume()) return false;
-  for (size_t i = 0; i < spec_.files.size(); ++i)
-    if (!WriteFile(spec_.files[i], times[i])) return false;
-  if (!FinishVolume(false)) return false;
-
+bool PackageWriter::PatchBlockCounts() {
   // Only now is the number of blocks known. The trailer lies outside the
   // checksum, so it can be set afterwards.
   uint8_t count[4];
   stub::WriteLe32(count, result_.blockCount);
-  for (const auto& [path, at] : trailers_) {
-    if (spec_.cdSpanning && path == spec_.outPath) continue;  // the launcher holds no blocks
-    if (!PatchFile(path, at + stub::trailer::kFileCount, count, 4)) return Fail("cannot write " + path);
+  for (size_t i = 0; i < trailers_.size(); ++i) {
+    if (spec_.cdSpanning && i == 0) continue;  // the launcher holds no blocks
+    const std::string& path = trailers_[i].first;
+    if (!PatchFile(path, trailers_[i].second + stub::trailer::kFileCount, count, 4))
+      return Fail("cannot write " + path + ": " + LastSystemError());
   }
   return true;
 }
 
+bool PackageWriter::Commit() {
+  // Volume 1 (or the launcher) is the first pending file and goes last, so
+  // the file that starts the setup never leads on to further volumes of an
+  // older package while the others are renamed.
+  for (size_t i = pending_.size(); i-- > 0;) {
+    std::string error;
+    if (!RenameReplacing(pending_[i].first, pending_[i].second, error))
+      return Fail("cannot write " + pending_[i].second + ": " + error);
+    pending_[i].first.clear();
+  }
+  return true;
+}
+
+void PackageWriter::Discard() {
+  out_.Close();
+  for (const auto& [temp, final] : pending_)
+    if (!temp.empty()) RemoveFile(temp);
+  pending_.clear();
+}
+
+Status PackageWriter::Build() {
+  if (spec_.appendBytes.size() > BuildSpec::kMaxAppendBytes)
+    return Status::Usage("the bytes to append are more than " + std::to_string(BuildSpec::kMaxAppendBytes));
+  std::vector<uint64_t> sizes;
+  std::vector<uint32_t> times;
+  if (!CheckInputs(sizes, times) || !PrepareImage() || !PrepareHeaders()) return failure_;
+  tempSpace_ = TempSpaceTableOf(sizes);
+
+  if (spec_.cdSpanning && !WriteLauncher()) return failure_;
+  if (!StartVolume()) return failure_;
+  for (size_t i = 0; i < spec_.files.size(); ++i)
+    if (!WriteFile(spec_.files[i], sizes[i], times[i])) return failure_;
+  if (!FinishVolume(false)) return failure_;
+  if (spec_.corruptBlock > 0 && uint32_t(spec_.corruptBlock) > result_.blockCount)
+    return Status::Usage("--corrupt-block " + std::to_string(spec_.corruptBlock) + ": the package has " +
+                         std::to_string(result_.blockCount) + " blocks");
+  if (!PatchBlockCounts() || !Commit()) return failure_;
+  return Status();
+}
+
 }  // namespace
 
-bool BuildPackage(const BuildSpec& spec, BuildResult& result, std::string& error) {
+Status BuildPackage(const BuildSpec& given, BuildResult& result) {
   result = BuildResult();
-  error.clear();
-  PackageWriter writer(spec, result, error);
-  return writer.Build();
+  BuildSpec spec = given;
+  if (Status names = PrepareNames(spec); !names.Ok()) return names;
+  PackageWriter writer(spec, result);
+  Status status = writer.Build();
+  if (!status.Ok()) result = BuildResult();
+  return status;
 }
 
 }  // namespace stubpack

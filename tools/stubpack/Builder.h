@@ -9,7 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "Failure.h"
+#include "package/CodePage.h"
+
 namespace stubpack {
+
+// Names on this system's command line and in its folders are UTF-8 text,
+// except on Windows, where they are in the system's code page already.
+#ifdef _WIN32
+constexpr bool kNamesInUtf8 = false;
+#else
+constexpr bool kNamesInUtf8 = true;
+#endif
 
 // One file to put into the package.
 struct InputSpec {
@@ -17,6 +28,7 @@ struct InputSpec {
   std::string name;             // the stored name; for the engine "Engine.exe*" and any switches
   bool compressed = true;       // a zlib stream, or the bytes as they are
   std::optional<uint32_t> dosTime;  // the DOS date-time to store; unset: the file's own time
+  std::string linkOutside;      // a --dir entry that is a link out of its folder: where it leads
 };
 
 struct LanguageSpec {
@@ -31,6 +43,13 @@ struct BuildSpec {
   bool allowAnyStub = false;    // test aid: take any bytes as the image
   std::vector<InputSpec> files; // the engine first (its name holds "*")
   std::string outPath;          // volume 1 (or the CD launcher)
+  // Further files read while parsing (language files, --append-file, ...),
+  // which the output must not replace either.
+  std::vector<std::string> otherInputs;
+  // The code page the stored names are in; names given in UTF-8 are converted to it.
+  int codePage = stub::kDefaultCodePage;
+  bool namesInUtf8 = kNamesInUtf8;
+  bool followLinks = false;     // pack --dir links that lead out of their folder
 
   // The language table: entries, or a raw table given as it is (test aid).
   std::vector<LanguageSpec> languages;
@@ -67,6 +86,7 @@ struct BuildSpec {
   int compressionLevel = 6;     // zlib 1 to 9
   bool storedLength = true;     // write StoredLength at 0xF8 (else 0)
   std::string appendBytes;      // after the logical end, as a code signature would be
+  static constexpr uint64_t kMaxAppendBytes = uint64_t(64) << 20;
   std::optional<int> headerCount;  // test aid: the trailer's header count as given
   int corruptBlock = 0;         // test aid: damage the zlib check of this block (1 = first block)
   bool allowUnsafeNames = false;   // test aid: store names the stub must refuse or would misread
@@ -82,9 +102,14 @@ struct BuildResult {
   uint64_t totalSize = 0;          // bytes written over all files
 };
 
-// Builds the package. On failure returns false with a message for the user in
-// `error`; files already written may remain.
-bool BuildPackage(const BuildSpec& spec, BuildResult& result, std::string& error);
+// Builds the package. Every file is written under a temporary name beside
+// its own and renamed into place only when the whole package is written, so
+// a failed build leaves what was there before and no partial file.
+Status BuildPackage(const BuildSpec& spec, BuildResult& result);
+
+// The names the package stores (files and agent) in its code page, each
+// checked against the stub's name rule: a refusal says which and why.
+Status PrepareNames(BuildSpec& spec);
 
 // The header strings as the builder writes them.
 std::string LanguageTableOf(const std::vector<LanguageSpec>& languages, std::string& error);

@@ -1,14 +1,12 @@
 #include "Cli.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "StdFile.h"
-#include "util/Dates.h"
-#include "util/Files.h"
+#include "Values.h"
+#include "package/CodePage.h"
 #include "util/Text.h"
 
 namespace stubpack {
@@ -30,69 +28,21 @@ const char kOverview[] =
     "  stubpack unscramble IN OUT                                 back to plain text\n"
     "  stubpack help [COMMAND]   stubpack --version\n"
     "\n"
-    "Exit codes: 0 done; 1 verify found problems or the build was refused;\n"
-    "2 wrong command line; 3 a file could not be read or written.\n"
+    "Exit codes:\n"
+    "  0  done\n"
+    "  1  refused: the build would give a package the stub refuses or misreads,\n"
+    "     verify found a problem, or a token fails its check\n"
+    "  2  wrong command line (an unknown option, a value out of its range)\n"
+    "  3  a file could not be read or written\n"
     "\"stubpack help build\" lists every build option.\n";
 
-const char kBuildHelp[] =
+const char kBuildIntro[] =
     "stubpack build --stub STUB.exe --out PACKAGE [options]\n"
     "\n"
     "Writes PACKAGE: the stub's image, the header lists, one block per file (the\n"
-    "engine first, then the files in the order given) and the trailer.\n"
-    "\n"
-    "Contents:\n"
-    "  --engine PATH[=NAME][*SWITCHES]  the install engine, stored as NAME (default: the\n"
-    "                                   file's own name) + \"*\" + any extra engine switches\n"
-    "  --file PATH[=NAME]               a file, stored as NAME (default: its own name)\n"
-    "  --dir FOLDER                     every file in FOLDER, sorted by name (no sub-folders)\n"
-    "  --compressed | --stored          the files that follow are zlib streams (default)\n"
-    "                                   or stored as they are\n"
-    "  --time file|none|DOS|YYYY-MM-DD[THH:MM[:SS]]\n"
-    "                                   time stamp of the files that follow (default: file,\n"
-    "                                   the file's own time; none: the stub leaves it alone)\n"
-    "  --level 1..9                     zlib compression level (default 6)\n"
-    "Languages (the package's texts; without any the stub uses its English defaults):\n"
-    "  --lang NAME                      starts a language entry: ENGLISH, GERMAN, FRENCH, ...\n"
-    "  --text KEY=VALUE                 a text of that language: s0 ... s12, BtnText, Error,\n"
-    "                                   Attention, Confirm, Charset, FontSize, FontName\n"
-    "  --lang-file FILE                 languages from FILE: a [NAME] line, then KEY=VALUE lines\n"
-    "Update settings:\n"
-    "  --info-url URL  --info-file NAME  --agent NAME   (defaults http:  .info  .exe)\n"
-    "  --token PLAIN                    the product's token, stored scrambled\n"
-    "  --silent                         the setup runs hidden, as with /hide\n"
-    "  --creates-agent                  the setup writes the update agent (named by --agent)\n"
-    "  --update-agent                   the file is an update agent itself (it holds no blocks)\n"
-    "Internet package:\n"
-    "  --web-front                      this package downloads the real one and runs it\n"
-    "  --web-url URL  --web-package NAME  --web-token PLAIN\n"
-    "  --web-size BYTES | --web-size-of FILE\n"
-    "  --web-no-local-copy              always download, even with the package beside the front\n"
-    "  --confirm-download               ask before downloading\n"
-    "  (the real package carries the same --web-token: give it --web-token too)\n"
-    "Options:\n"
-    "  --inform-temp                    always tell the user about the temp drive\n"
-    "  --activity-bar                   show the activity bar\n"
-    "  --trace                          an update agent writes its trace log\n"
-    "  --volume-size BYTES              cut volumes of at most BYTES (k, M, G suffixes):\n"
-    "                                   PACKAGE, PACKAGE.002, PACKAGE.003, ...; files are split\n"
-    "  --cd-spanning                    PACKAGE is a launcher; the volumes are PACKAGE.001,\n"
-    "                                   PACKAGE.002, ...\n"
-    "  --checksum on|off                the checksum test (default on; off stores 0x4D2)\n"
-    "  --seed N                         the random letters and token bytes (default: drawn and\n"
-    "                                   printed); the same inputs and seed give the same bytes\n"
-    "  --append-bytes N | --append-file FILE\n"
-    "                                   bytes after the package's end, as a code signature\n"
-    "  --no-stored-length               leave the stored length 0 (the trailer is at the end)\n"
-    "  --quiet                          print nothing but errors\n"
-    "Test aids (packages that the stub must refuse or treat specially):\n"
-    "  --wrong-checksum                 store a checksum that does not match\n"
-    "  --corrupt-block N                damage block N's zlib check (1 = first block)\n"
-    "  --header-count N                 the trailer's header count as given\n"
-    "  --raw-token LETTERS  --raw-web-token LETTERS   tokens stored exactly as given\n"
-    "  --language-table TEXT            the language table as given (\\xNN escapes)\n"
-    "  --allow-unsafe-names             store names with folders, \"..\", device names, \"*\"\n"
-    "                                   after the engine, or twice\n"
-    "  --any-stub                       take any file as the program image\n";
+    "engine first, then the files in the order given) and the trailer. Every file\n"
+    "is written under a temporary name and takes its own only when the whole\n"
+    "package is written.\n";
 
 const char kInfoHelp[] =
     "stubpack info PACKAGE\n"
@@ -106,7 +56,8 @@ const char kVerifyHelp[] =
     "\n"
     "Checks PACKAGE and its further volumes as the stub will: the checksum, the\n"
     "trailer, every record lying inside the file, every block inflating, every\n"
-    "name a plain file name. Exit code 0 when all passes, 1 otherwise.\n";
+    "name a plain file name. Exit code 0 when all passes, 1 otherwise, 3 when\n"
+    "PACKAGE cannot be read.\n";
 
 const char kTokenHelp[] =
     "stubpack token scramble PLAIN [--seed N]\n"
@@ -123,18 +74,8 @@ const char kScrambleHelp[] =
     "Writes the text of IN to OUT in the \"Scrambled=01\" form that update agents\n"
     "read in inform files (or back to plain text). The key is 0 to 255.\n";
 
-bool Fail(std::string& error, const std::string& message) {
-  error = message;
-  return false;
-}
-
-bool ParseNumber(const std::string& text, uint64_t& value) {
-  if (text.empty()) return false;
-  const int64_t parsed = stub::StrToInt64Def(text, -1);
-  if (parsed < 0) return false;
-  value = uint64_t(parsed);
-  return true;
-}
+constexpr uint64_t kMinVolumeSize = uint64_t(4) << 10;
+constexpr uint64_t kMaxVolumeSize = uint64_t(1) << 40;
 
 // PATH[=NAME] of --file; the name defaults to the file's own name.
 void SplitPathName(const std::string& arg, std::string& path, std::string& name) {
@@ -148,79 +89,396 @@ void SplitPathName(const std::string& arg, std::string& path, std::string& name)
   }
 }
 
-}  // namespace
+// --- the build options ---------------------------------------------------------
 
-bool ParseSize(const std::string& text, uint64_t& bytes) {
-  if (text.empty()) return false;
-  uint64_t unit = 1;
-  std::string digits = text;
-  switch (std::toupper(static_cast<unsigned char>(text.back()))) {
-    case 'K': unit = 1024; break;
-    case 'M': unit = 1024 * 1024; break;
-    case 'G': unit = 1024ull * 1024 * 1024; break;
+// What the options that apply to the files after them have set so far.
+struct BuildParser {
+  Invocation& inv;
+  const char* option = "";  // the option being read, for messages
+  bool compressed = true;
+  std::optional<uint32_t> time;
+  bool engineGiven = false;
+
+  BuildSpec& Spec() { return inv.build; }
+  InputSpec Input(const std::string& path, const std::string& name) const {
+    InputSpec input;
+    input.path = path;
+    input.name = name;
+    input.compressed = compressed;
+    input.dosTime = time;
+    return input;
   }
-  if (unit != 1) digits.pop_back();
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return false;
-  uint64_t value = 0;
-  if (!ParseNumber(digits, value)) return false;
-  bytes = value * unit;
-  return true;
+  Status Wrong(const std::string& needs) const { return Status::Usage(std::string(option) + " needs " + needs); }
+  // A count from `min` to `max`, or a usage failure that gives the range.
+  Status Count(const std::string& text, uint64_t min, uint64_t max, uint64_t& out) const {
+    const auto value = ParseCount(text, min, max);
+    if (!value)
+      return Wrong("a number from " + std::to_string(min) + " to " + std::to_string(max) + ", not \"" + text + "\"");
+    out = *value;
+    return Status();
+  }
+};
+
+// Options that set one field of the spec (a member pointer of BuildSpec).
+template <auto field>
+Status SetFlag(BuildParser& p, const std::string&) {
+  p.Spec().*field = true;
+  return Status();
+}
+template <auto field>
+Status SetText(BuildParser& p, const std::string& v) {
+  p.Spec().*field = v;
+  return Status();
+}
+// One of the web fields, which the package then carries.
+template <auto field>
+Status SetWebText(BuildParser& p, const std::string& v) {
+  p.Spec().webFields = true;
+  return SetText<field>(p, v);
 }
 
-bool ParseTime(const std::string& text, std::optional<uint32_t>& dosTime) {
-  if (text == "file") {
-    dosTime.reset();
-    return true;
-  }
-  if (text == "none") {
-    dosTime = 0;
-    return true;
-  }
-  int y, mo, d, h = 0, mi = 0, s = 0;
-  char sep = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s) >= 3 &&
-      text.size() >= 10 && text[4] == '-') {
-    stub::DateTime when;
-    when.year = y, when.month = mo, when.day = d, when.hour = h, when.minute = mi, when.second = s;
-    const uint32_t dos = stub::DosDateTimeFrom(when);
-    if (dos == 0 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return false;
-    dosTime = dos;
-    return true;
-  }
-  const int64_t value = stub::StrToInt64Def(text, -1);
-  if (value < 0 || value > 0xFFFFFFFFll) return false;
-  dosTime = uint32_t(value);
-  return true;
+Status AddEngine(BuildParser& p, const std::string& v) {
+  if (p.engineGiven) return Status::Usage("--engine is given twice");
+  p.engineGiven = true;
+  const size_t star = v.find('*');
+  const std::string switches = star == std::string::npos ? "" : stub::Trim(v.substr(star + 1));
+  std::string path, name;
+  SplitPathName(v.substr(0, star), path, name);
+  p.Spec().files.insert(p.Spec().files.begin(),
+                        p.Input(path, name + "*" + (switches.empty() ? "" : " " + switches)));
+  return Status();
 }
 
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 >= text.size()) {
-      out += text[i];
+Status AddFile(BuildParser& p, const std::string& v) {
+  std::string path, name;
+  SplitPathName(v, path, name);
+  p.Spec().files.push_back(p.Input(path, name));
+  return Status();
+}
+
+// A link's target when it leads out of `folder`; empty otherwise.
+std::string LinkOutside(const std::filesystem::path& folder, const std::filesystem::path& entry) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(entry, ec)) return "";
+  const auto target = std::filesystem::weakly_canonical(entry, ec);
+  const auto root = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) return entry.string();
+  const auto [rootEnd, unused] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+  return rootEnd == root.end() ? "" : target.string();
+}
+
+Status AddFolder(BuildParser& p, const std::string& v) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(v, ec)) {
+    if (entry.is_directory(ec))
+      return Status::Refused("--dir " + v + ": " + entry.path().string() +
+                             " is a folder; packages hold plain file names only");
+    names.push_back(entry.path().filename().string());
+  }
+  if (ec) return Status::Io("cannot read the folder " + v + ": " + ec.message());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const fs::path path = fs::path(v) / name;
+    InputSpec input = p.Input(path.string(), name);
+    input.linkOutside = LinkOutside(v, path);
+    p.Spec().files.push_back(input);
+  }
+  return Status();
+}
+
+Status SetTime(BuildParser& p, const std::string& v) {
+  const auto time = ParseTime(v);
+  if (!time)
+    return p.Wrong("file, none, a DOS date-time or a date from 1980-01-01 to 2107-12-31 as "
+                   "YYYY-MM-DD[THH:MM[:SS]], not \"" + v + "\"");
+  p.time = *time;
+  return Status();
+}
+
+Status AddText(BuildParser& p, const std::string& v) {
+  const size_t eq = v.find('=');
+  if (p.Spec().languages.empty()) return Status::Usage("--text comes after a --lang");
+  if (eq == std::string::npos || eq == 0) return p.Wrong("KEY=VALUE");
+  p.Spec().languages.back().texts.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+  return Status();
+}
+
+Status SetVolumeSize(BuildParser& p, const std::string& v) {
+  const auto size = ParseSize(v, kMaxVolumeSize);
+  if (!size || *size < kMinVolumeSize)
+    return p.Wrong("a byte count from 4k to 1024G such as 1440k or 650M, not \"" + v + "\"");
+  p.Spec().volumeSize = *size;
+  return Status();
+}
+
+Status SetAppendBytes(BuildParser& p, const std::string& v) {
+  const auto size = ParseSize(v, BuildSpec::kMaxAppendBytes);
+  if (!size) return p.Wrong("a byte count from 0 to 64M, not \"" + v + "\"");
+  std::string& bytes = p.Spec().appendBytes;
+  bytes.assign(size_t(*size), '\0');
+  for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = char(0xA5 ^ k);
+  return Status();
+}
+
+// A file that an option reads now: it counts as an input, which the output
+// must not replace.
+Status ReadOptionFile(BuildParser& p, const std::string& path, std::string& bytes) {
+  if (!ReadWholeFile(path, bytes)) return Status::Io(std::string(p.option) + ": cannot read " + path + ": " + LastSystemError());
+  p.Spec().otherInputs.push_back(path);
+  return Status();
+}
+
+struct BuildOption {
+  const char* name;   // nullptr: a heading of the help text
+  const char* value;  // the value's form in the help; nullptr for a switch
+  const char* help;
+  Status (*apply)(BuildParser& p, const std::string& value);
+};
+
+// The build options: each parses its value and says what it does. The help
+// text is made from this table, in its order.
+const BuildOption kBuildOptions[] = {
+    {nullptr, nullptr, "Required:", nullptr},
+    {"--stub", "STUB.exe", "the stub's program image", SetText<&BuildSpec::stubPath>},
+    {"--out", "PACKAGE", "the package to write (volume 1, or the CD launcher)",
+     SetText<&BuildSpec::outPath>},
+    {nullptr, nullptr, "Contents:", nullptr},
+    {"--engine", "PATH[=NAME][*SWITCHES]",
+     "the install engine, stored as NAME (default: the file's own name) and \"*\" with any extra engine "
+     "switches; always the first block",
+     AddEngine},
+    {"--file", "PATH[=NAME]", "a file, stored as NAME (default: its own name)", AddFile},
+    {"--dir", "FOLDER",
+     "every file in FOLDER, sorted by name (no sub-folders; a link to a file outside FOLDER only with "
+     "--follow-links)",
+     AddFolder},
+    {"--follow-links", nullptr, "pack the files that links in a --dir folder lead to, also outside it",
+     SetFlag<&BuildSpec::followLinks>},
+    {"--compressed", nullptr, "the files that follow are zlib streams (the default)",
+     [](BuildParser& p, const std::string&) {
+       p.compressed = true;
+       return Status();
+     }},
+    {"--stored", nullptr, "the files that follow are stored as they are", [](BuildParser& p, const std::string&) {
+       p.compressed = false;
+       return Status();
+     }},
+    {"--time", "file|none|DOS|YYYY-MM-DD[THH:MM[:SS]]",
+     "time stamp of the files that follow (file: each file's own time, the default; none: the stub leaves it "
+     "alone; dates from 1980 to 2107)",
+     SetTime},
+    {"--level", "1..9", "zlib compression level (default 6)", [](BuildParser& p, const std::string& v) {
+       uint64_t n = 0;
+       Status s = p.Count(v, 1, 9, n);
+       p.Spec().compressionLevel = int(n);
+       return s;
+     }},
+    {"--code-page", "1250|1251|1252",
+     "the code page of the stored names, that of the machines that run the setup (default 1252); names are "
+     "given in UTF-8 and stored in it, or refused when it lacks a character",
+     [](BuildParser& p, const std::string& v) {
+       uint64_t n = 0;
+       if (!p.Count(v, 0, 65535, n).Ok() || !stub::IsKnownCodePage(int(n))) return p.Wrong("1250, 1251 or 1252");
+       p.Spec().codePage = int(n);
+       return Status();
+     }},
+    {nullptr, nullptr, "Languages (the package's texts; without any the stub uses its English defaults):", nullptr},
+    {"--lang", "NAME", "starts a language entry: ENGLISH, GERMAN, FRENCH, ...",
+     [](BuildParser& p, const std::string& v) {
+       p.Spec().languages.push_back({v, {}});
+       return Status();
+     }},
+    {"--text", "KEY=VALUE",
+     "a text of that language: s0 ... s12, BtnText, Error, Attention, Confirm, Charset, FontSize, FontName",
+     AddText},
+    {"--lang-file", "FILE", "languages from FILE: a [NAME] line, then KEY=VALUE lines",
+     [](BuildParser& p, const std::string& v) {
+       p.Spec().otherInputs.push_back(v);
+       return ReadLanguageFile(v, p.Spec().languages);
+     }},
+    {nullptr, nullptr, "Update settings:", nullptr},
+    {"--info-url", "URL", "the folder that holds the update information file (default http:)",
+     SetText<&BuildSpec::infoUrl>},
+    {"--info-file", "NAME", "the update information file (default .info)", SetText<&BuildSpec::infoFileName>},
+    {"--agent", "NAME", "the update agent's file name (default .exe); held to the rule for stored names",
+     SetText<&BuildSpec::agentFileName>},
+    {"--token", "PLAIN", "the product's token, stored scrambled", SetText<&BuildSpec::token>},
+    {"--silent", nullptr, "the setup runs hidden, as with /hide", SetFlag<&BuildSpec::silentSetup>},
+    {"--creates-agent", nullptr, "the setup writes the update agent (named by --agent)",
+     SetFlag<&BuildSpec::createsAgent>},
+    {"--update-agent", nullptr, "the file is an update agent itself (it holds no blocks)",
+     SetFlag<&BuildSpec::updateAgent>},
+    {"--trace", nullptr, "an update agent writes its trace log", SetFlag<&BuildSpec::trace>},
+    {nullptr, nullptr, "Internet package (the real package carries the same --web-token):", nullptr},
+    {"--web-front", nullptr, "this package downloads the real one and runs it", [](BuildParser& p, const std::string&) {
+       p.Spec().webFront = p.Spec().webFields = true;
+       return Status();
+     }},
+    {"--web-url", "URL", "the folder holding the real package", SetWebText<&BuildSpec::webUrl>},
+    {"--web-package", "NAME", "the real package's file name", SetWebText<&BuildSpec::webPackageName>},
+    {"--web-token", "PLAIN", "the token that front and real package share, stored scrambled",
+     SetWebText<&BuildSpec::webToken>},
+    {"--web-size", "BYTES", "the real package's size", [](BuildParser& p, const std::string& v) {
+       uint64_t n = 0;
+       Status s = p.Count(v, 0, uint64_t(INT64_MAX), n);
+       p.Spec().webFields = true;
+       p.Spec().webPackageSize = std::to_string(n);
+       return s;
+     }},
+    {"--web-size-of", "FILE", "the real package's size, taken from FILE", [](BuildParser& p, const std::string& v) {
+       InputFile sized;
+       if (!sized.Open(v)) return Status::Io("--web-size-of: cannot read " + v + ": " + LastSystemError());
+       p.Spec().webFields = true;
+       p.Spec().webPackageSize = std::to_string(sized.Size());
+       p.Spec().otherInputs.push_back(v);
+       return Status();
+     }},
+    {"--web-no-local-copy", nullptr, "always download, even with the real package beside the front",
+     [](BuildParser& p, const std::string&) {
+       p.Spec().webFields = p.Spec().webNoLocalCopy = true;
+       return Status();
+     }},
+    {"--confirm-download", nullptr, "ask before downloading", SetFlag<&BuildSpec::confirmDownload>},
+    {nullptr, nullptr, "Volumes:", nullptr},
+    {"--volume-size", "BYTES",
+     "cut volumes of at most BYTES (4k to 1024G; k, M, G suffixes): PACKAGE, PACKAGE.002, PACKAGE.003, ...; "
+     "files are split",
+     SetVolumeSize},
+    {"--cd-spanning", nullptr, "PACKAGE is a launcher; the volumes are PACKAGE.001, PACKAGE.002, ...",
+     SetFlag<&BuildSpec::cdSpanning>},
+    {nullptr, nullptr, "Options:", nullptr},
+    {"--inform-temp", nullptr, "always tell the user about the temp drive", SetFlag<&BuildSpec::informTempExtraction>},
+    {"--activity-bar", nullptr, "show the activity bar", SetFlag<&BuildSpec::activityBar>},
+    {"--checksum", "on|off", "the checksum test (default on; off stores 0x4D2)",
+     [](BuildParser& p, const std::string& v) {
+       if (v != "on" && v != "off") return p.Wrong("on or off");
+       p.Spec().checksum = v == "on" ? ChecksumMode::kOn : ChecksumMode::kOff;
+       return Status();
+     }},
+    {"--seed", "N",
+     "the random letters and token bytes (default: drawn and printed); the same inputs and seed give the "
+     "same bytes",
+     [](BuildParser& p, const std::string& v) {
+       p.inv.seedGiven = true;
+       return p.Count(v, 0, UINT64_MAX, p.Spec().seed);
+     }},
+    {"--append-bytes", "N", "N bytes (0 to 64M) after the package's end, as a code signature adds", SetAppendBytes},
+    {"--append-file", "FILE", "FILE's bytes after the package's end", [](BuildParser& p, const std::string& v) {
+       Status s = ReadOptionFile(p, v, p.Spec().appendBytes);
+       if (s.Ok() && p.Spec().appendBytes.size() > BuildSpec::kMaxAppendBytes)
+         return Status::Usage("--append-file " + v + " holds more than 64M bytes");
+       return s;
+     }},
+    {"--no-stored-length", nullptr, "leave the stored length 0 (the trailer is at the end)",
+     [](BuildParser& p, const std::string&) {
+       p.Spec().storedLength = false;
+       return Status();
+     }},
+    {"--quiet", nullptr, "print nothing but errors", [](BuildParser& p, const std::string&) {
+       p.inv.quiet = true;
+       return Status();
+     }},
+    {nullptr, nullptr, "Test aids (packages that the stub must refuse or treat specially):", nullptr},
+    {"--wrong-checksum", nullptr, "store a checksum that does not match", [](BuildParser& p, const std::string&) {
+       p.Spec().checksum = ChecksumMode::kWrong;
+       return Status();
+     }},
+    {"--corrupt-block", "N", "damage block N's zlib check (1 = the first block; at most the number of blocks)",
+     [](BuildParser& p, const std::string& v) {
+       uint64_t n = 0;
+       Status s = p.Count(v, 1, INT32_MAX, n);
+       p.Spec().corruptBlock = int(n);
+       return s;
+     }},
+    {"--header-count", "N", "the trailer's header count as given (0 to 255)", [](BuildParser& p, const std::string& v) {
+       uint64_t n = 0;
+       Status s = p.Count(v, 0, 255, n);
+       p.Spec().headerCount = int(n);
+       return s;
+     }},
+    {"--raw-token", "LETTERS", "the update token stored exactly as given", SetText<&BuildSpec::rawToken>},
+    {"--raw-web-token", "LETTERS", "the web token stored exactly as given", SetWebText<&BuildSpec::rawWebToken>},
+    {"--language-table", "TEXT", "the language table as given (\\xNN escapes)", [](BuildParser& p, const std::string& v) {
+       p.Spec().rawLanguageTable = Unescape(v);
+       return Status();
+     }},
+    {"--allow-unsafe-names", nullptr,
+     "store names as given, also those the stub refuses or misreads (folders, \"..\", devices, short aliases, "
+     "\"*\" after the engine, a name twice, bytes outside the code page)",
+     SetFlag<&BuildSpec::allowUnsafeNames>},
+    {"--any-stub", nullptr, "take any file as the program image", SetFlag<&BuildSpec::allowAnyStub>},
+};
+
+const BuildOption* FindBuildOption(const std::string& name) {
+  for (const BuildOption& option : kBuildOptions)
+    if (option.name && name == option.name) return &option;
+  return nullptr;
+}
+
+// Words of `text` in lines of at most `width` characters, every line after
+// the first indented by `indent`.
+std::string Wrapped(const std::string& text, size_t indent, size_t width) {
+  std::string out, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+      out += line + "\n" + std::string(indent, ' ');
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line + "\n";
+}
+
+std::string BuildHelp() {
+  constexpr size_t kColumn = 36, kWidth = 100;
+  std::string out = std::string(kBuildIntro) + "\n";
+  for (const BuildOption& option : kBuildOptions) {
+    if (!option.name) {
+      out += option.help + std::string("\n");
       continue;
     }
-    const char next = text[i + 1];
-    if (next == 'x' && i + 3 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
-      out += char(std::stoi(text.substr(i + 2, 2), nullptr, 16));
-      i += 3;
-    } else if (next == 'n') {
-      out += '\n', ++i;
-    } else if (next == 't') {
-      out += '\t', ++i;
-    } else if (next == '\\') {
-      out += '\\', ++i;
-    } else {
-      out += text[i];
-    }
+    std::string head = std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+    if (head.size() + 1 >= kColumn) head += "\n" + std::string(kColumn, ' ');
+    else head += std::string(kColumn - head.size(), ' ');
+    out += head + Wrapped(option.help, kColumn, kWidth);
   }
   return out;
 }
 
-bool ReadLanguageFile(const std::string& path, std::vector<LanguageSpec>& languages, std::string& error) {
+Status ParseBuild(const std::vector<std::string>& args, Invocation& inv) {
+  BuildParser parser{inv, "", true, std::nullopt, false};
+  for (size_t i = 1; i < args.size(); ++i) {
+    const BuildOption* option = FindBuildOption(args[i]);
+    if (!option) return Status::Usage("unknown build option " + args[i] + " (see: stubpack help build)");
+    parser.option = option->name;
+    std::string value;
+    if (option->value) {
+      if (i + 1 >= args.size()) return Status::Usage(args[i] + " needs a value: " + option->value);
+      value = args[++i];
+    }
+    if (Status s = option->apply(parser, value); !s.Ok()) return s;
+  }
+  const BuildSpec& spec = inv.build;
+  if (spec.stubPath.empty()) return Status::Usage("build needs --stub STUB.exe");
+  if (spec.outPath.empty()) return Status::Usage("build needs --out PACKAGE");
+  if (spec.updateAgent && !spec.files.empty())
+    return Status::Usage("an update agent (--update-agent) holds no files");
+  if (spec.cdSpanning && spec.updateAgent) return Status::Usage("--cd-spanning and --update-agent do not go together");
+  return Status();
+}
+
+}  // namespace
+
+Status ReadLanguageFile(const std::string& path, std::vector<LanguageSpec>& languages) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return Fail(error, "cannot read the language file " + path);
+  if (!ReadWholeFile(path, bytes)) return Status::Io("cannot read the language file " + path + ": " + LastSystemError());
   size_t lineNumber = 0, start = 0;
   while (start <= bytes.size()) {
     size_t end = bytes.find('\n', start);
@@ -237,14 +495,14 @@ bool ReadLanguageFile(const std::string& path, std::vector<LanguageSpec>& langua
     }
     const size_t eq = line.find('=');
     if (languages.empty() || eq == std::string::npos)
-      return Fail(error, path + ":" + std::to_string(lineNumber) + ": expected [LANGUAGE] or KEY=VALUE");
+      return Status::Refused(path + ":" + std::to_string(lineNumber) + ": expected [LANGUAGE] or KEY=VALUE");
     languages.back().texts.emplace_back(stub::Trim(line.substr(0, eq)), line.substr(eq + 1));
   }
-  return true;
+  return Status();
 }
 
 std::string HelpText(const std::string& topic) {
-  if (topic == "build") return kBuildHelp;
+  if (topic == "build") return BuildHelp();
   if (topic == "info") return kInfoHelp;
   if (topic == "verify") return kVerifyHelp;
   if (topic == "token") return kTokenHelp;
@@ -252,243 +510,51 @@ std::string HelpText(const std::string& topic) {
   return kOverview;
 }
 
-static bool ParseBuild(const std::vector<std::string>& args, size_t first, Invocation& inv, std::string& error) {
-  BuildSpec& spec = inv.build;
-  bool compressed = true;
-  std::optional<uint32_t> time;
-  bool engineGiven = false;
-  for (size_t i = first; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return Fail(error, a + " needs a value");
-      out = args[++i];
-      return true;
-    };
-    auto number = [&](uint64_t& out) {
-      std::string text;
-      if (!value(text)) return false;
-      if (!ParseNumber(text, out)) return Fail(error, a + " needs a number, not \"" + text + "\"");
-      return true;
-    };
-    std::string v;
-    uint64_t n = 0;
-    if (a == "--stub") {
-      if (!value(spec.stubPath)) return false;
-    } else if (a == "--out") {
-      if (!value(spec.outPath)) return false;
-    } else if (a == "--engine") {
-      if (!value(v)) return false;
-      if (engineGiven) return Fail(error, "--engine is given twice");
-      engineGiven = true;
-      const size_t star = v.find('*');
-      const std::string switches = star == std::string::npos ? "" : stub::Trim(v.substr(star + 1));
-      InputSpec input;
-      SplitPathName(v.substr(0, star), input.path, input.name);
-      input.name += std::string("*") + (switches.empty() ? "" : " " + switches);
-      input.compressed = compressed;
-      input.dosTime = time;
-      spec.files.insert(spec.files.begin(), input);
-    } else if (a == "--file") {
-      if (!value(v)) return false;
-      InputSpec input;
-      SplitPathName(v, input.path, input.name);
-      input.compressed = compressed;
-      input.dosTime = time;
-      spec.files.push_back(input);
-    } else if (a == "--dir") {
-      if (!value(v)) return false;
-      std::error_code ec;
-      std::vector<std::string> names;
-      for (const auto& entry : std::filesystem::directory_iterator(v, ec)) {
-        if (entry.is_directory(ec))
-          return Fail(error, "--dir " + v + ": " + entry.path().string() +
-                                 " is a folder; packages hold plain file names only");
-        names.push_back(entry.path().filename().string());
-      }
-      if (ec) return Fail(error, "--dir " + v + ": " + ec.message());
-      std::sort(names.begin(), names.end());
-      for (const std::string& name : names) {
-        InputSpec input;
-        input.path = (std::filesystem::path(v) / name).string();
-        input.name = name;
-        input.compressed = compressed;
-        input.dosTime = time;
-        spec.files.push_back(input);
-      }
-    } else if (a == "--compressed" || a == "--stored") {
-      compressed = a == "--compressed";
-    } else if (a == "--time") {
-      if (!value(v)) return false;
-      if (!ParseTime(v, time)) return Fail(error, "--time needs file, none, a DOS value or YYYY-MM-DD[THH:MM[:SS]]");
-    } else if (a == "--level") {
-      if (!number(n)) return false;
-      if (n < 1 || n > 9) return Fail(error, "--level needs 1 to 9");
-      spec.compressionLevel = int(n);
-    } else if (a == "--lang") {
-      if (!value(v)) return false;
-      spec.languages.push_back({v, {}});
-    } else if (a == "--text") {
-      if (!value(v)) return false;
-      const size_t eq = v.find('=');
-      if (spec.languages.empty()) return Fail(error, "--text comes after a --lang");
-      if (eq == std::string::npos || eq == 0) return Fail(error, "--text needs KEY=VALUE");
-      spec.languages.back().texts.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-    } else if (a == "--lang-file") {
-      if (!value(v) || !ReadLanguageFile(v, spec.languages, error)) return false;
-    } else if (a == "--language-table") {
-      if (!value(v)) return false;
-      spec.rawLanguageTable = Unescape(v);
-    } else if (a == "--info-url") {
-      if (!value(spec.infoUrl)) return false;
-    } else if (a == "--info-file") {
-      if (!value(spec.infoFileName)) return false;
-    } else if (a == "--agent") {
-      if (!value(spec.agentFileName)) return false;
-    } else if (a == "--token") {
-      if (!value(v)) return false;
-      spec.token = v;
-    } else if (a == "--raw-token") {
-      if (!value(v)) return false;
-      spec.rawToken = v;
-    } else if (a == "--silent") {
-      spec.silentSetup = true;
-    } else if (a == "--creates-agent") {
-      spec.createsAgent = true;
-    } else if (a == "--update-agent") {
-      spec.updateAgent = true;
-    } else if (a == "--web-front") {
-      spec.webFront = spec.webFields = true;
-    } else if (a == "--web-url") {
-      spec.webFields = true;
-      if (!value(spec.webUrl)) return false;
-    } else if (a == "--web-package") {
-      spec.webFields = true;
-      if (!value(spec.webPackageName)) return false;
-    } else if (a == "--web-token") {
-      spec.webFields = true;
-      if (!value(v)) return false;
-      spec.webToken = v;
-    } else if (a == "--raw-web-token") {
-      spec.webFields = true;
-      if (!value(v)) return false;
-      spec.rawWebToken = v;
-    } else if (a == "--web-size") {
-      spec.webFields = true;
-      if (!number(n)) return false;
-      spec.webPackageSize = std::to_string(n);
-    } else if (a == "--web-size-of") {
-      spec.webFields = true;
-      if (!value(v)) return false;
-      InputFile sized;
-      if (!sized.Open(v)) return Fail(error, "--web-size-of: cannot read " + v);
-      spec.webPackageSize = std::to_string(sized.Size());
-    } else if (a == "--web-no-local-copy") {
-      spec.webFields = spec.webNoLocalCopy = true;
-    } else if (a == "--confirm-download") {
-      spec.confirmDownload = true;
-    } else if (a == "--inform-temp") {
-      spec.informTempExtraction = true;
-    } else if (a == "--activity-bar") {
-      spec.activityBar = true;
-    } else if (a == "--trace") {
-      spec.trace = true;
-    } else if (a == "--cd-spanning") {
-      spec.cdSpanning = true;
-    } else if (a == "--volume-size") {
-      if (!value(v)) return false;
-      if (!ParseSize(v, spec.volumeSize) || spec.volumeSize == 0)
-        return Fail(error, "--volume-size needs a byte count such as 1440k or 650M");
-    } else if (a == "--checksum") {
-      if (!value(v)) return false;
-      if (v != "on" && v != "off") return Fail(error, "--checksum needs on or off");
-      spec.checksum = v == "on" ? ChecksumMode::kOn : ChecksumMode::kOff;
-    } else if (a == "--wrong-checksum") {
-      spec.checksum = ChecksumMode::kWrong;
-    } else if (a == "--seed") {
-      if (!number(spec.seed)) return false;
-      inv.seedGiven = true;
-    } else if (a == "--append-bytes") {
-      if (!number(n)) return false;
-      spec.appendBytes.assign(size_t(n), '\0');
-      for (size_t k = 0; k < spec.appendBytes.size(); ++k) spec.appendBytes[k] = char(0xA5 ^ k);
-    } else if (a == "--append-file") {
-      if (!value(v)) return false;
-      if (!ReadWholeFile(v, spec.appendBytes)) return Fail(error, "--append-file: cannot read " + v);
-    } else if (a == "--no-stored-length") {
-      spec.storedLength = false;
-    } else if (a == "--header-count") {
-      if (!number(n)) return false;
-      if (n > 255) return Fail(error, "--header-count needs 0 to 255");
-      spec.headerCount = int(n);
-    } else if (a == "--corrupt-block") {
-      if (!number(n)) return false;
-      if (n < 1) return Fail(error, "--corrupt-block counts blocks from 1");
-      spec.corruptBlock = int(n);
-    } else if (a == "--allow-unsafe-names") {
-      spec.allowUnsafeNames = true;
-    } else if (a == "--any-stub") {
-      spec.allowAnyStub = true;
-    } else if (a == "--quiet") {
-      inv.quiet = true;
-    } else {
-      return Fail(error, "unknown build option " + a + " (see: stubpack help build)");
-    }
-  }
-  if (spec.stubPath.empty()) return Fail(error, "build needs --stub STUB.exe");
-  if (spec.outPath.empty()) return Fail(error, "build needs --out PACKAGE");
-  if (spec.updateAgent && !spec.files.empty())
-    return Fail(error, "an update agent (--update-agent) holds no files");
-  if (spec.cdSpanning && spec.updateAgent) return Fail(error, "--cd-spanning and --update-agent do not go together");
-  return true;
-}
-
-bool ParseCommandLine(const std::vector<std::string>& args, Invocation& inv, std::string& error) {
+Status ParseCommandLine(const std::vector<std::string>& args, Invocation& inv) {
   inv = Invocation();
-  if (args.empty()) return Fail(error, "no command given (see: stubpack --help)");
+  if (args.empty()) return Status::Usage("");  // the caller shows the overview
   const std::string& command = args[0];
   if (command == "--help" || command == "-h" || command == "help") {
     inv.command = Command::kHelp;
     if (args.size() > 1) inv.helpTopic = args[1];
-    return true;
+    return Status();
   }
   if (command == "--version") {
     inv.command = Command::kVersion;
-    return true;
+    return Status();
   }
   for (size_t i = 1; i < args.size(); ++i)
     if (args[i] == "--help" || args[i] == "-h") {
       inv.command = Command::kHelp;
       inv.helpTopic = command;
-      return true;
+      return Status();
     }
   if (command == "build") {
     inv.command = Command::kBuild;
-    return ParseBuild(args, 1, inv, error);
+    return ParseBuild(args, inv);
   }
   // The other commands take operands and a few options.
-  std::vector<std::string> rest(args.begin() + 1, args.end());
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == "--seed" || rest[i] == "--key") {
-      uint64_t n = 0;
-      if (i + 1 >= rest.size() || !ParseNumber(rest[i + 1], n))
-        return Fail(error, rest[i] + " needs a number");
-      if (rest[i] == "--seed") {
-        inv.build.seed = n;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--seed" || arg == "--key") {
+      const uint64_t max = arg == "--seed" ? UINT64_MAX : 255;
+      const auto n = i + 1 < args.size() ? ParseCount(args[i + 1], 0, max) : std::nullopt;
+      if (!n) return Status::Usage(arg + " needs a number from 0 to " + std::to_string(max));
+      if (arg == "--seed") {
+        inv.build.seed = *n;
         inv.seedGiven = true;
       } else {
-        if (n > 255) return Fail(error, "--key needs 0 to 255");
-        inv.scrambleKey = int(n);
+        inv.scrambleKey = int(*n);
       }
       ++i;
-    } else if (rest[i].size() > 2 && rest[i].compare(0, 2, "--") == 0) {
-      return Fail(error, "unknown option " + rest[i] + " for " + command);
+    } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+      return Status::Usage("unknown option " + arg + " for " + command);
     } else {
-      inv.operands.push_back(rest[i]);
+      inv.operands.push_back(arg);
     }
   }
   auto want = [&](size_t count, const char* usage) {
-    if (inv.operands.size() != count) return Fail(error, std::string("usage: ") + usage);
-    return true;
+    return inv.operands.size() == count ? Status() : Status::Usage(std::string("usage: ") + usage);
   };
   if (command == "info") {
     inv.command = Command::kInfo;
@@ -499,11 +565,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, Invocation& inv, std
     return want(1, "stubpack verify PACKAGE");
   }
   if (command == "token") {
+    const char* usage = "stubpack token scramble PLAIN | stubpack token unscramble LETTERS";
     if (!inv.operands.empty() && inv.operands[0] == "scramble") inv.command = Command::kTokenScramble;
     else if (!inv.operands.empty() && inv.operands[0] == "unscramble") inv.command = Command::kTokenUnscramble;
-    else return Fail(error, "usage: stubpack token scramble PLAIN | stubpack token unscramble LETTERS");
+    else return Status::Usage(std::string("usage: ") + usage);
     inv.operands.erase(inv.operands.begin());
-    return want(1, "stubpack token scramble PLAIN | stubpack token unscramble LETTERS");
+    return want(1, usage);
   }
   if (command == "scramble") {
     inv.command = Command::kScramble;
@@ -513,7 +580,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Invocation& inv, std
     inv.command = Command::kUnscramble;
     return want(2, "stubpack unscramble IN OUT");
   }
-  return Fail(error, "unknown command " + command + " (see: stubpack --help)");
+  return Status::Usage("unknown command " + command + " (see: stubpack --help)");
 }
 
 }  // namespace stubpack

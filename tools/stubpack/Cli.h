@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "Builder.h"
+#include "Failure.h"
 
 namespace stubpack {
-
-// Exit codes.
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // verify found problems, or a build was refused
-constexpr int kExitUsage = 2;   // the command line is wrong
-constexpr int kExitIo = 3;      // a file could not be read or written
 
 enum class Command { kHelp, kVersion, kBuild, kInfo, kVerify, kTokenScramble, kTokenUnscramble, kScramble, kUnscramble };
 
@@ -27,22 +22,16 @@ struct Invocation {
   int scrambleKey = -1;       // for kScramble: -1 draws it from the seed
 };
 
-// Parses `args` (without the program name). False with a message in `error`
-// for a wrong command line. Files named by --dir are listed here; other
-// paths are checked when building.
-bool ParseCommandLine(const std::vector<std::string>& args, Invocation& invocation, std::string& error);
+// Parses `args` (without the program name). A usage failure for a wrong
+// command line, an I/O failure for a file that an option reads (--lang-file,
+// --append-file, --web-size-of, --dir). Other paths are read when building.
+Status ParseCommandLine(const std::vector<std::string>& args, Invocation& invocation);
 
-// "12", "64k", "1M", "2G" (1024-based) as a byte count; false when not a size.
-bool ParseSize(const std::string& text, uint64_t& bytes);
-// A time for --time: "file" (unset), "none" (0), a DOS value in decimal or
-// 0x hex, or YYYY-MM-DD[THH:MM[:SS]] local time.
-bool ParseTime(const std::string& text, std::optional<uint32_t>& dosTime);
-// "\xNN", "\\", "\n", "\t" in a text given on the command line.
-std::string Unescape(const std::string& text);
 // Reads [NAME] sections of KEY=VALUE lines into languages.
-bool ReadLanguageFile(const std::string& path, std::vector<LanguageSpec>& languages, std::string& error);
+Status ReadLanguageFile(const std::string& path, std::vector<LanguageSpec>& languages);
 
-// Help texts: the overview, or one command's.
+// Help texts: the overview, or one command's. The build options' help is
+// made from the same table that parses them.
 std::string HelpText(const std::string& topic);
 extern const char kVersionText[];
 

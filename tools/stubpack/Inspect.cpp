@@ -161,15 +161,14 @@ std::string InternetFrontText(const stub::TGFileInfo& front) {
 
 }  // namespace
 
-bool DescribePackage(const std::string& path, std::string& out, std::string& error) {
+Status DescribePackage(const std::string& path, std::string& out) {
+  if (const std::string unreadable = UnreadableReason(path); !unreadable.empty())
+    return Status::Io("cannot read " + path + ": " + unreadable);
   std::string missing;
   const std::vector<std::string> paths = VolumePaths(path, missing);
   for (size_t v = 0; v < paths.size(); ++v) {
     InputFile file;
-    if (!file.Open(paths[v])) {
-      error = "cannot read " + paths[v] + ": " + LastSystemError();
-      return false;
-    }
+    if (!file.Open(paths[v])) return Status::Io("cannot read " + paths[v] + ": " + LastSystemError());
     const PackageLayout layout = ReadLayout(file);
     const TrailerRecord& t = layout.trailer;
     if (v > 0) out += "\n";
@@ -234,19 +233,17 @@ bool DescribePackage(const std::string& path, std::string& out, std::string& err
     if (!damage.empty()) out += "  DAMAGED: " + damage + "\n";
   }
   if (!missing.empty()) out += "\nthe package continues in " + missing + ", which is missing\n";
-  return true;
+  return Status();
 }
 
-bool VerifyPackage(const std::string& path, std::string& report) {
+Status VerifyPackage(const std::string& path, std::string& report) {
   bool ok = true;
   auto fail = [&](const std::string& text) {
     report += "FAIL " + text + "\n";
     ok = false;
   };
-  if (!IsRegularFile(path)) {
-    fail(path + ": no such file");
-    return false;
-  }
+  if (const std::string unreadable = UnreadableReason(path); !unreadable.empty())
+    return Status::Io("cannot read " + path + ": " + unreadable);
   std::string missing;
   const std::vector<std::string> paths = VolumePaths(path, missing);
   int files = 0;
@@ -283,10 +280,13 @@ bool VerifyPackage(const std::string& path, std::string& report) {
     else report += "ok   " + paths[v] + ": " + std::to_string(blocks.size()) + " blocks read\n";
   }
   if (!missing.empty()) fail("the package continues in " + missing + ", which is missing");
-  report += ok ? "package ok: " + std::to_string(paths.size()) + (paths.size() == 1 ? " volume, " : " volumes, ") +
-                     std::to_string(files) + " blocks unpack\n"
-               : "package FAILED\n";
-  return ok;
+  if (!ok) {
+    report += "package FAILED\n";
+    return Status::Refused("the package fails verification");
+  }
+  report += "package ok: " + std::to_string(paths.size()) + (paths.size() == 1 ? " volume, " : " volumes, ") +
+            std::to_string(files) + " blocks unpack\n";
+  return Status();
 }
 
 }  // namespace stubpack

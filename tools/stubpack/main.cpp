@@ -17,24 +17,20 @@ using namespace stubpack;
 
 namespace {
 
-int Error(const std::string& message, int code) {
-  std::cerr << "stubpack: " << message << "\n";
-  return code;
+// Tells a failure on standard error; its kind gives the exit code.
+int Report(const Status& status) {
+  if (!status.Ok() && !status.Message().empty()) std::cerr << "stubpack: " << status.Message() << "\n";
+  return status.ExitCode();
 }
 
 uint64_t DrawSeed() {
   return uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^ 0x5DEECE66Dull;
 }
 
-int RunBuild(Invocation& inv) {
+Status RunBuild(Invocation& inv) {
   if (!inv.seedGiven) inv.build.seed = DrawSeed() % 1000000000000ull;
   BuildResult result;
-  std::string error;
-  if (!BuildPackage(inv.build, result, error)) {
-    // Missing or unreadable inputs are I/O errors; everything else a refusal.
-    const bool io = error.rfind("cannot ", 0) == 0;
-    return Error(error, io ? kExitIo : kExitFailed);
-  }
+  if (Status status = BuildPackage(inv.build, result); !status.Ok()) return status;
   if (!inv.quiet) {
     for (const std::string& file : result.files) {
       InputFile written;
@@ -44,12 +40,13 @@ int RunBuild(Invocation& inv) {
     std::cout << result.blockCount << (result.blockCount == 1 ? " block" : " blocks") << ", seed "
               << inv.build.seed << "\n";
   }
-  return kExitOk;
+  return Status();
 }
 
-int RunScramble(const Invocation& inv, bool scramble) {
+Status RunScramble(const Invocation& inv, bool scramble) {
   std::string text;
-  if (!ReadWholeFile(inv.operands[0], text)) return Error("cannot read " + inv.operands[0], kExitIo);
+  if (!ReadWholeFile(inv.operands[0], text))
+    return Status::Io("cannot read " + inv.operands[0] + ": " + LastSystemError());
   std::string out;
   if (scramble) {
     Seeded random(inv.seedGiven ? inv.build.seed : DrawSeed());
@@ -58,52 +55,61 @@ int RunScramble(const Invocation& inv, bool scramble) {
   } else {
     out = stub::UnscrambleText(text);
   }
-  if (!WriteWholeFile(inv.operands[1], out)) return Error("cannot write " + inv.operands[1], kExitIo);
-  return kExitOk;
+  if (!WriteWholeFile(inv.operands[1], out))
+    return Status::Io("cannot write " + inv.operands[1] + ": " + LastSystemError());
+  return Status();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  Invocation inv;
-  std::string error;
-  if (!ParseCommandLine(args, inv, error)) return Error(error, kExitUsage);
-
+Status Run(Invocation& inv) {
   switch (inv.command) {
     case Command::kHelp:
       std::cout << HelpText(inv.helpTopic);
-      return kExitOk;
+      return Status();
     case Command::kVersion:
       std::cout << kVersionText;
-      return kExitOk;
+      return Status();
     case Command::kBuild:
       return RunBuild(inv);
     case Command::kInfo: {
       std::string text;
-      if (!DescribePackage(inv.operands[0], text, error)) return Error(error, kExitIo);
+      Status status = DescribePackage(inv.operands[0], text);
       std::cout << text;
-      return kExitOk;
+      return status;
     }
     case Command::kVerify: {
       std::string report;
-      const bool ok = VerifyPackage(inv.operands[0], report);
+      Status status = VerifyPackage(inv.operands[0], report);
       std::cout << report;
-      return ok ? kExitOk : kExitFailed;
+      // The report has said what failed.
+      return status.Kind() == FailureKind::kRefused ? Status::Refused("") : status;
     }
     case Command::kTokenScramble:
       std::cout << ScrambledToken(inv.operands[0], inv.seedGiven ? inv.build.seed : DrawSeed()) << "\n";
-      return kExitOk;
+      return Status();
     case Command::kTokenUnscramble: {
       auto plain = stub::TryUnscrambleToken(inv.operands[0]);
-      if (!plain) return Error("the token fails its check", kExitFailed);
+      if (!plain) return Status::Refused("the token fails its check");
       std::cout << *plain << "\n";
-      return kExitOk;
+      return Status();
     }
     case Command::kScramble:
       return RunScramble(inv, true);
     case Command::kUnscramble:
       return RunScramble(inv, false);
   }
-  return kExitUsage;
+  return Status::Usage("no command");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    // Nothing asked: how to ask.
+    std::cerr << HelpText("");
+    return kExitUsage;
+  }
+  Invocation inv;
+  if (Status status = ParseCommandLine(args, inv); !status.Ok()) return Report(status);
+  return Report(Run(inv));
 }

@@ -1,6 +1,7 @@
 // The command line: what each option sets, what is refused, and the exit
 // codes and messages of the tool itself.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "Cli.h"
 #include "StdFile.h"
+#include "Values.h"
 
 using namespace stubpack;
 namespace fs = std::filesystem;
@@ -19,16 +21,16 @@ namespace {
 
 Invocation Parse(const std::vector<std::string>& args) {
   Invocation inv;
-  std::string error;
-  EXPECT_TRUE(ParseCommandLine(args, inv, error)) << error;
+  const Status status = ParseCommandLine(args, inv);
+  EXPECT_TRUE(status.Ok()) << status.Message();
   return inv;
 }
 
 std::string ParseError(const std::vector<std::string>& args) {
   Invocation inv;
-  std::string error;
-  EXPECT_FALSE(ParseCommandLine(args, inv, error));
-  return error;
+  const Status status = ParseCommandLine(args, inv);
+  EXPECT_EQ(status.Kind(), FailureKind::kUsage) << status.Message();
+  return status.Message();
 }
 
 struct ToolRun {
@@ -92,7 +94,6 @@ TEST(StubpackCli, WrongCommandLinesSayWhy) {
     std::vector<std::string> args;
     const char* says;
   } cases[] = {
-      {{}, "no command"},
       {{"frobnicate"}, "unknown command"},
       {{"build", "--out", "o"}, "--stub"},
       {{"build", "--stub", "s"}, "--out"},
@@ -101,7 +102,7 @@ TEST(StubpackCli, WrongCommandLinesSayWhy) {
       {{"build", "--stub", "s", "--out", "o", "--lang", "X", "--text", "novalue"}, "KEY=VALUE"},
       {{"build", "--stub", "s", "--out", "o", "--volume-size", "12q"}, "--volume-size"},
       {{"build", "--stub", "s", "--out", "o", "--time", "yesterday"}, "--time"},
-      {{"build", "--stub", "s", "--out", "o", "--level", "12"}, "1 to 9"},
+      {{"build", "--stub", "s", "--out", "o", "--level", "12"}, "from 1 to 9"},
       {{"build", "--stub", "s", "--out", "o", "--file"}, "needs a value"},
       {{"build", "--stub", "s", "--out", "o", "--update-agent", "--file", "x"}, "holds no files"},
       {{"build", "--stub", "s", "--out", "o", "--engine", "a", "--engine", "b"}, "twice"},
@@ -118,91 +119,199 @@ TEST(StubpackCli, WrongCommandLinesSayWhy) {
 TEST(StubpackCli, SizesTimesEscapes) {
   struct Size {
     const char* text;
-    bool ok;
-    uint64_t bytes;
-  } sizes[] = {{"100", true, 100}, {"64k", true, 65536}, {"2M", true, 2097152}, {"1G", true, 1073741824},
-               {"k", false, 0},    {"-5", false, 0},     {"1.5M", false, 0},    {"", false, 0}};
-  for (const auto& s : sizes) {
-    uint64_t bytes = 0;
-    EXPECT_EQ(ParseSize(s.text, bytes), s.ok) << s.text;
-    if (s.ok) EXPECT_EQ(bytes, s.bytes) << s.text;
-  }
-  std::optional<uint32_t> t;
-  ASSERT_TRUE(ParseTime("2024-03-05T14:03:07", t));
-  EXPECT_EQ(*t, (uint32_t(44) << 25 | 3u << 21 | 5u << 16 | 14u << 11 | 3u << 5 | 3u));
-  ASSERT_TRUE(ParseTime("2024-03-05", t));
-  EXPECT_EQ(*t & 0xFFFF, 0u);
-  ASSERT_TRUE(ParseTime("0x10", t));
-  EXPECT_EQ(*t, 16u);
-  EXPECT_FALSE(ParseTime("1970-01-01", t)) << "DOS times start in 1980";
-  EXPECT_FALSE(ParseTime("2024-13-01", t));
+    std::optional<uint64_t> bytes;
+  } sizes[] = {{"100", 100},          {"64k", 65536},        {"2M", 2097152},   {"1G", 1073741824},
+               {"k", std::nullopt},   {"-5", std::nullopt},  {"1.5M", std::nullopt}, {"", std::nullopt},
+               {"+5", std::nullopt},  {" 5", std::nullopt},  {"0x10", std::nullopt},
+               {"18446744073709551615", UINT64_MAX},
+               {"18446744073709551616", std::nullopt},      // one more than 64 bits hold
+               {"17179869184G", std::nullopt}};             // 2^64 bytes: would wrap to 0
+  for (const auto& s : sizes) EXPECT_EQ(ParseSize(s.text), s.bytes) << s.text;
+  EXPECT_EQ(ParseSize("65M", 64 << 20), std::nullopt) << "above the given maximum";
+
+  struct Time {
+    const char* text;
+    std::optional<std::optional<uint32_t>> dos;  // nothing: refused; an empty inner: the file's own time
+  } times[] = {
+      {"2024-03-05T14:03:07", uint32_t(44) << 25 | 3u << 21 | 5u << 16 | 14u << 11 | 3u << 5 | 3u},
+      {"2024-03-05 14:03", uint32_t(44) << 25 | 3u << 21 | 5u << 16 | 14u << 11 | 3u << 5},
+      {"2024-03-05", uint32_t(44) << 25 | 3u << 21 | 5u << 16},
+      {"2024-02-29", uint32_t(44) << 25 | 2u << 21 | 29u << 16},  // a leap day
+      {"1980-01-01", 0x00210000u},
+      {"2107-12-31T23:59:58", uint32_t(127) << 25 | 12u << 21 | 31u << 16 | 23u << 11 | 59u << 5 | 29u},
+      {"0x00210000", 0x00210000u},
+      {"2162688", 0x00210000u},
+      {"none", std::optional<uint32_t>(0)},
+      {"file", std::optional<uint32_t>()},
+      {"2024-02-30", std::nullopt},   // no such day
+      {"2023-02-29", std::nullopt},   // not a leap year
+      {"2024-13-01", std::nullopt},
+      {"2024-03-05T24:00", std::nullopt},
+      {"2024-03-05T14:60", std::nullopt},
+      {"2024-03-05T14:03:60", std::nullopt},
+      {"2024-03-05x", std::nullopt},
+      {"2024-03-05T14", std::nullopt},
+      {"1970-01-01", std::nullopt},   // DOS times start in 1980
+      {"2108-01-01", std::nullopt},   // and end in 2107
+      {"4294967295", std::nullopt},   // month 15, day 31, hour 31
+      {"4294967296", std::nullopt},
+      {"0x10", std::nullopt},         // month 0
+      {"yesterday", std::nullopt},
+  };
+  for (const auto& t : times) EXPECT_EQ(ParseTime(t.text), t.dos) << t.text;
+
   EXPECT_EQ(Unescape("\\x02|a|\\x02"), "\x02|a|\x02");
   EXPECT_EQ(Unescape("a\\\\b\\n\\q\\x4"), "a\\b\n\\q\\x4");
 }
 
-TEST(StubpackCli, ToolExitCodesAndMessages) {
-  std::string pattern = (fs::temp_directory_path() / "stubpack_cli_XXXXXX").string();
-  const std::string dir = mkdtemp(&pattern[0]);
-  std::string image(0x400, '\0');
-  image[0] = 'M', image[1] = 'Z', image[0x100] = 'P', image[0x101] = 'E';
-  WriteWholeFile(dir + "/stub.exe", image);
-  WriteWholeFile(dir + "/Engine.exe", std::string(5000, 'e'));
-  fs::create_directory(dir + "/prod");
-  WriteWholeFile(dir + "/prod/b.txt", "bee");
-  WriteWholeFile(dir + "/prod/a.txt", "ay");
-  const std::string base = "build --stub " + dir + "/stub.exe --engine " + dir + "/Engine.exe --dir " + dir + "/prod";
+// A folder of inputs for the tool: a stub image, an engine, two files.
+class ToolBench : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "stubpack_cli_XXXXXX").string();
+    dir_ = mkdtemp(&pattern[0]);
+    std::string image(0x400, '\0');
+    image[0] = 'M', image[1] = 'Z', image[0x100] = 'P', image[0x101] = 'E';
+    WriteWholeFile(dir_ + "/stub.exe", image);
+    WriteWholeFile(dir_ + "/Engine.exe", std::string(5000, 'e'));
+    fs::create_directory(dir_ + "/prod");
+    WriteWholeFile(dir_ + "/prod/b.txt", "bee");
+    WriteWholeFile(dir_ + "/prod/a.txt", "ay");
+    WriteWholeFile(dir_ + "/secret.txt", "outside");
+    WriteWholeFile(dir_ + "/lang.ini", "[ENGLISH]\ns0=Hi\n");
+    mkfifo((dir_ + "/pipe").c_str(), 0600);  // opening it would wait for a writer
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // Replaces every "@" in `text` with the folder.
+  std::string At(const std::string& text) const {
+    std::string out;
+    for (char c : text) out += c == '@' ? dir_ : std::string(1, c);
+    return out;
+  }
+  std::string Base() const { return At("build --stub @/stub.exe --engine @/Engine.exe --dir @/prod"); }
+  std::string dir_;
+};
 
-  ToolRun ok = Tool(base + " --seed 5 --out " + dir + "/Setup.exe");
+TEST_F(ToolBench, EveryExitCodeHasItsCases) {
+  ASSERT_EQ(Tool(Base() + " --seed 5 --quiet --out " + At("@/Setup.exe")).code, kExitOk);
+  ASSERT_EQ(Tool(Base() + " --wrong-checksum --quiet --out " + At("@/Bad.exe")).code, kExitOk);
+  const std::string build = Base() + " --out " + At("@/New.exe");
+  struct Case {
+    std::string args;
+    int code;
+    const char* says;  // a fragment of what the tool prints
+  } cases[] = {
+      {"--help", kExitOk, "Exit codes:"},
+      {"help build", kExitOk, "--volume-size BYTES"},
+      {"--version", kExitOk, "stubpack 1.0"},
+      {At("info @/Setup.exe"), kExitOk, "[engine]"},
+      {At("verify @/Setup.exe"), kExitOk, "package ok"},
+      {"token scramble Secret --seed 1", kExitOk, ""},
+      // Refused: the answer is no.
+      {At("verify @/Bad.exe"), kExitRefused, "FAIL"},
+      {"token unscramble bbbbbbbbbbbc", kExitRefused, "fails its check"},
+      {build + At(" --file @/prod/a.txt=..\\\\evil.txt"), kExitRefused, "will not store"},
+      {build + At(" --file @/prod/a.txt=B.TXT"), kExitRefused, "twice"},
+      {build + At(" --file @/prod/a.txt=LONG~1.TXT"), kExitRefused, "short alias"},
+      {build + " --agent ..\\\\..\\\\evil.exe", kExitRefused, "agent name"},
+      {build + " --agent CON", kExitRefused, "device"},
+      {build + " --creates-agent --agent A.TXT", kExitRefused, "write the agent over it"},
+      {At("build --stub @/Engine.exe --out @/x.exe"), kExitRefused, "is no stub image"},
+      {At("build --any-stub --stub @/Engine.exe --engine @/Engine.exe --volume-size 4k --out @/New.exe"), kExitRefused,
+       "leaves no room"},
+      {Base() + At(" --out @/Engine.exe"), kExitRefused, "is the input @/Engine.exe"},
+      {Base() + At(" --out @/prod/../stub.exe"), kExitRefused, "is the input"},
+      {Base() + At(" --lang-file @/lang.ini --out @/lang.ini"), kExitRefused, "is the input"},
+      {build + At(" --lang-file @/Engine.exe"), kExitRefused, "expected [LANGUAGE]"},
+      // Usage: the command line is wrong.
+      {"", kExitUsage, "usage:"},
+      {"frobnicate", kExitUsage, "unknown command"},
+      {"build --oops", kExitUsage, "unknown build option --oops"},
+      {"info", kExitUsage, "usage: stubpack info"},
+      {build + " --append-bytes 99999999999999", kExitUsage, "--append-bytes needs a byte count from 0 to 64M"},
+      {build + " --time 2024-02-30", kExitUsage, "--time needs"},
+      {build + " --time 4294967295", kExitUsage, "--time needs"},
+      {build + " --volume-size 99999999999999999999G", kExitUsage, "--volume-size needs a byte count from 4k"},
+      {build + " --volume-size 2000", kExitUsage, "--volume-size needs"},
+      {build + " --corrupt-block 99", kExitUsage, "--corrupt-block 99: the package has 3 blocks"},
+      {build + " --seed -1", kExitUsage, "--seed needs a number from 0 to 18446744073709551615"},
+      {build + " --header-count 256", kExitUsage, "from 0 to 255"},
+      {build + " --web-size 9223372036854775808", kExitUsage, "--web-size needs"},
+      {build + " --code-page 437", kExitUsage, "1250, 1251 or 1252"},
+      {"scramble a b --key 256", kExitUsage, "0 to 255"},
+      // I/O: a file could not be read or written, whichever option names it.
+      {At("info @/missing.exe"), kExitIo, "cannot read"},
+      {At("verify @/missing.exe"), kExitIo, "cannot read"},
+      {At("build --stub @/none.exe --out @/x.exe"), kExitIo, "cannot read the stub image"},
+      {At("build --stub @/stub.exe --engine @/none.exe --out @/x.exe"), kExitIo, "cannot read @/none.exe"},
+      {build + At(" --file @/none.txt"), kExitIo, "cannot read @/none.txt"},
+      {build + At(" --dir @/none"), kExitIo, "cannot read the folder @/none"},
+      {build + At(" --lang-file @/none.ini"), kExitIo, "cannot read the language file"},
+      {build + At(" --append-file @/none.bin"), kExitIo, "cannot read @/none.bin"},
+      {build + At(" --web-size-of @/none.exe"), kExitIo, "cannot read @/none.exe"},
+      {Base() + At(" --out @/no/such/folder/x.exe"), kExitIo, "cannot create"},
+      {At("scramble @/none.txt @/out.txt"), kExitIo, "cannot read"},
+      {build + At(" --file @/pipe"), kExitIo, "cannot read @/pipe: it is no plain file"},
+      {At("info @/pipe"), kExitIo, "it is no plain file"},
+      {At("verify @/prod"), kExitIo, "it is no plain file"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.out;
+    EXPECT_NE(run.out.find(At(c.says)), std::string::npos) << c.args << "\n" << run.out;
+  }
+  EXPECT_FALSE(fs::exists(At("@/New.exe"))) << "no refused or failed build leaves a package";
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+  EXPECT_EQ(fs::file_size(At("@/Engine.exe")), 5000u) << "an input named as --out is left alone";
+}
+
+TEST_F(ToolBench, BuildInfoVerifyAndTokens) {
+  ToolRun ok = Tool(Base() + " --seed 5 --out " + At("@/Setup.exe"));
   EXPECT_EQ(ok.code, kExitOk) << ok.out;
-  EXPECT_EQ(ok.out, "wrote " + dir + "/Setup.exe (" + std::to_string(fs::file_size(dir + "/Setup.exe")) +
+  EXPECT_EQ(ok.out, At("wrote @/Setup.exe (") + std::to_string(fs::file_size(At("@/Setup.exe"))) +
                         " bytes)\n3 blocks, seed 5\n");
-  ToolRun info = Tool("info " + dir + "/Setup.exe");
+  ToolRun info = Tool(At("info @/Setup.exe"));
   EXPECT_EQ(info.code, kExitOk);
   for (const char* part : {"\"Engine.exe*\"  [engine]", "\"a.txt\"", "\"b.txt\"", ": passes", "file count 3"})
     EXPECT_NE(info.out.find(part), std::string::npos) << part << "\n" << info.out;
   EXPECT_LT(info.out.find("\"a.txt\""), info.out.find("\"b.txt\"")) << "--dir adds files sorted by name";
-  EXPECT_EQ(Tool("verify " + dir + "/Setup.exe").code, kExitOk);
-
-  ToolRun bad = Tool(base + " --wrong-checksum --out " + dir + "/Bad.exe");
-  EXPECT_EQ(bad.code, kExitOk);
-  ToolRun verifyBad = Tool("verify " + dir + "/Bad.exe");
-  EXPECT_EQ(verifyBad.code, kExitFailed);
-  EXPECT_NE(verifyBad.out.find("FAIL"), std::string::npos);
-
-  EXPECT_EQ(Tool("verify " + dir + "/missing.exe").code, kExitFailed);
-  EXPECT_EQ(Tool("info " + dir + "/missing.exe").code, kExitIo);
-  ToolRun noStub = Tool("build --stub " + dir + "/none.exe --out " + dir + "/x.exe");
-  EXPECT_EQ(noStub.code, kExitIo);
-  EXPECT_NE(noStub.out.find("stubpack: cannot read the stub image"), std::string::npos) << noStub.out;
-  ToolRun notStub = Tool("build --stub " + dir + "/Engine.exe --out " + dir + "/x.exe");
-  EXPECT_EQ(notStub.code, kExitFailed);
-  EXPECT_NE(notStub.out.find("is no stub image"), std::string::npos) << notStub.out;
-  // Refusals are not input or output failures.
-  ToolRun unsafe = Tool(base + " --file " + dir + "/prod/a.txt=..\\\\evil.txt --out " + dir + "/Evil.exe");
-  EXPECT_EQ(unsafe.code, kExitFailed) << unsafe.out;
-  EXPECT_NE(unsafe.out.find("will not store"), std::string::npos) << unsafe.out;
-  ToolRun twice = Tool(base + " --file " + dir + "/prod/a.txt=B.TXT --out " + dir + "/Twice.exe");
-  EXPECT_EQ(twice.code, kExitFailed) << twice.out;
-  EXPECT_NE(twice.out.find("twice"), std::string::npos) << twice.out;
-  EXPECT_EQ(Tool("build --oops").code, kExitUsage);
-  EXPECT_EQ(Tool("--help").code, kExitOk);
-  EXPECT_NE(Tool("help build").out.find("--volume-size"), std::string::npos);
 
   ToolRun token = Tool("token scramble Secret --seed 1");
   ASSERT_EQ(token.code, kExitOk);
   ASSERT_EQ(token.out.size(), 47u);
   ToolRun back = Tool("token unscramble " + token.out.substr(0, 46));
   EXPECT_EQ(back.out, "Secret\n");
-  EXPECT_EQ(Tool("token unscramble bbbbbbbbbbbc").code, kExitFailed);
 
-  WriteWholeFile(dir + "/inform.txt", "x|tok|a|b|Hello|World");
-  EXPECT_EQ(Tool("scramble " + dir + "/inform.txt " + dir + "/s.txt --key 7").code, kExitOk);
+  WriteWholeFile(At("@/inform.txt"), "x|tok|a|b|Hello|World");
+  EXPECT_EQ(Tool(At("scramble @/inform.txt @/s.txt --key 7")).code, kExitOk);
   std::string scrambled;
-  ReadWholeFile(dir + "/s.txt", scrambled);
+  ReadWholeFile(At("@/s.txt"), scrambled);
   EXPECT_EQ(scrambled.substr(0, 13), "Scrambled=01\x07");
-  EXPECT_EQ(Tool("unscramble " + dir + "/s.txt " + dir + "/p.txt").code, kExitOk);
+  EXPECT_EQ(Tool(At("unscramble @/s.txt @/p.txt")).code, kExitOk);
   std::string plain;
-  ReadWholeFile(dir + "/p.txt", plain);
+  ReadWholeFile(At("@/p.txt"), plain);
   EXPECT_EQ(plain, "x|tok|a|b|Hello|World");
-  fs::remove_all(dir);
+}
+
+TEST_F(ToolBench, HelpListsEveryOptionFromTheTable) {
+  const std::string help = Tool("help build").out;
+  for (const char* option : {"--stub", "--out", "--engine", "--file", "--dir", "--follow-links", "--stored", "--time",
+                             "--code-page", "--lang-file", "--agent", "--web-size-of", "--volume-size", "--seed",
+                             "--append-bytes", "--corrupt-block", "--allow-unsafe-names", "--any-stub"})
+    EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option << "\n" << help;
+  for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 100u) << help.substr(start, end - start);
+}
+
+TEST_F(ToolBench, LinksOutOfTheFolderOnlyWhenAskedFor) {
+  fs::create_symlink(At("@/secret.txt"), At("@/prod/c.txt"));
+  fs::create_symlink(At("@/prod/a.txt"), At("@/prod/d.txt"));  // inside the folder: packed
+  const ToolRun refused = Tool(Base() + At(" --out @/Links.exe"));
+  EXPECT_EQ(refused.code, kExitRefused) << refused.out;
+  EXPECT_NE(refused.out.find(At("@/prod/c.txt is a link to")), std::string::npos) << refused.out;
+  EXPECT_EQ(refused.out.find("d.txt"), std::string::npos) << refused.out;
+  const ToolRun followed = Tool(Base() + At(" --follow-links --quiet --out @/Links.exe"));
+  EXPECT_EQ(followed.code, kExitOk) << followed.out;
+  EXPECT_NE(Tool(At("info @/Links.exe")).out.find("\"c.txt\""), std::string::npos);
 }
