@@ -67,8 +67,8 @@ std::string Package(const Folder& dir, const std::string& name, const char* webT
     spec.webToken = webToken;
   }
   BuildResult result;
-  std::string error;
-  EXPECT_TRUE(BuildPackage(spec, result, error)) << error;
+  const Status built = BuildPackage(spec, result);
+  EXPECT_TRUE(built.Ok()) << built.Message();
   std::string bytes;
   ReadWholeFile(spec.outPath, bytes);
   return bytes;
@@ -150,9 +150,9 @@ TEST(FrontInfo, SaysWhereTheFrontDownloadsFromAndWhetherItAsks) {
   spec.webPackageName = "AcmeSetup.exe";
   spec.webPackageSize = "1234567";
   BuildResult result;
-  std::string error, text;
-  ASSERT_TRUE(BuildPackage(spec, result, error)) << error;
-  ASSERT_TRUE(DescribePackage(spec.outPath, text, error)) << error;
+  std::string text;
+  ASSERT_TRUE(BuildPackage(spec, result).Ok());
+  ASSERT_TRUE(DescribePackage(spec.outPath, text).Ok());
   for (const char* line : {"internet front:\n", "  downloads https://downloads.example/acme/AcmeSetup.exe\n",
                            "  size 1234567 bytes\n", "  asks before downloading yes\n",
                            "  takes a package \"AcmeSetup.exe\" beside it yes\n"})
@@ -161,15 +161,15 @@ TEST(FrontInfo, SaysWhereTheFrontDownloadsFromAndWhetherItAsks) {
   spec.confirmDownload = false;
   spec.webNoLocalCopy = true;
   spec.webPackageSize = "0";
-  ASSERT_TRUE(BuildPackage(spec, result, error)) << error;
+  ASSERT_TRUE(BuildPackage(spec, result).Ok());
   text.clear();
-  ASSERT_TRUE(DescribePackage(spec.outPath, text, error)) << error;
+  ASSERT_TRUE(DescribePackage(spec.outPath, text).Ok());
   for (const char* line : {"  size not announced\n", "  asks before downloading no\n", "beside it no\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 
   spec.webFront = false;
-  ASSERT_TRUE(BuildPackage(spec, result, error)) << error;
+  ASSERT_TRUE(BuildPackage(spec, result).Ok());
   text.clear();
-  ASSERT_TRUE(DescribePackage(spec.outPath, text, error)) << error;
+  ASSERT_TRUE(DescribePackage(spec.outPath, text).Ok());
   EXPECT_EQ(text.find("internet front:"), std::string::npos) << "a real package carries web fields but downloads nothing";
 }
