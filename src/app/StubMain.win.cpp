@@ -11,6 +11,7 @@
 #include "env/ShellFolders.win.h"
 #include "env/Switches.win.h"
 #include "env/Trace.win.h"
+#include "net/InetHTTP.win.h"
 #include "update/AgentState.win.h"
 #include "update/Settings.win.h"
 #include "update/TestMode.win.h"
@@ -54,6 +55,7 @@ void RunMainWindow(const std::string& className) {
   setup.setupTick = StartSetup;
   setup.agentTick = CountingAgentTick;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
+  setup.freeInternetLibrary = FreeInternetLibrary;
   RunMainWindow(setup);
 }
 
