@@ -8,6 +8,7 @@
 #include "app/StubSetup.win.h"
 #include "env/Switches.win.h"
 #include "net/DownloadAbort.h"
+#include "net/InetHTTP.win.h"
 #include "net/ProgBar.win.h"
 #include "package/ByteSource.win.h"
 #include "package/TGFileInfo.h"
@@ -18,11 +19,6 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Handles.win.h"
-
-#if __has_include("net/InetHTTP.h")
-#include "net/InetHTTP.h"
-#define STUB_HAS_HTTP_CLIENT 1
-#endif
 
 namespace stub {
 
@@ -48,37 +44,25 @@ Attempt Failed(Attempt attempt, const std::string& error) {
 // Empty when the system reports an internet connection, otherwise the
 // front's text for a missing one with the system's detail.
 std::string ConnectionProblem(const TGFileInfo& own) {
-#ifdef STUB_HAS_HTTP_CLIENT
   std::string detail;
   if (IsInternetConnected(detail)) return std::string();
   std::string text = own.LangString("s12", "No valid Internet Connection.<p>Can not Download File!");
   if (!detail.empty()) text += "<P><P>" + detail;
   return text;
-#else
-  return std::string();
-#endif
 }
 
 // Fetches `address` into `destination`; empty on success, else why not.
 std::string Fetch(HWND owner, const std::string& address, const std::string& destination) {
-#ifdef STUB_HAS_HTTP_CLIENT
   std::string error, content;
   HTTP_DownloadFile(owner, address, destination, error, ProgressNotifier(), content);
   return error;
-#else
-  return "This version of the setup program cannot download files.<P>URL:  " + address;
-#endif
 }
 
 // The 404 text when `file` is a web server's error page, else `message`.
 std::string ErrorPageOr(const std::string& file, const std::string& address, const std::string& message) {
-#ifdef STUB_HAS_HTTP_CLIENT
   std::string text = message;
   MakeNotFoundText(file, "", address, false, text);
   return text;
-#else
-  return message;
-#endif
 }
 
 // Opens a file shared with readers only: while the handle lives nobody can

@@ -6,16 +6,13 @@ import os
 import re
 import shutil
 import socket
-import sys
 from pathlib import Path
 
 import pytest
 
 import harness
+import testserver  # the shared misbehaving server (conftest puts tests/support on the path)
 from harness import WIN_BIN, winpath, winctl, wait_for
-
-sys.path.insert(0, str(harness.ROOT / 'tests' / 'support'))
-import testserver  # noqa: E402  (the shared misbehaving server)
 
 TOKEN = 'ACME-WEB-7'
 PACKAGE = 'AcmeSetup.exe'
@@ -59,9 +56,9 @@ def web(product, build_package):
 
 
 @pytest.fixture(scope='module')
-def authority(tmp_path_factory):
-    """A test authority trusted inside the Wine prefix only; the server's certificate and key."""
-    ca_der, certificate, key = testserver.make_authority(tmp_path_factory.mktemp('tls'))
+def authority(test_authority):
+    """The test authority, trusted inside the Wine prefix only; the server's certificate and key."""
+    ca_der, certificate, key = test_authority
     assert winctl('trust', winpath(ca_der))[0] == 0, 'the test authority could not be trusted'
     return certificate, key
 
