@@ -41,12 +41,24 @@ class TGFileInfo;
 std::string DamagedPackageMessage(const TGFileInfo& words, const std::string& packagePath, const std::string& detail);
 
 // The setup's own temp folder: the temp folder + "SETUP_" + the time of day of
-// the program file's time stamp. Made on first use: a stale folder of that name
-// left by an earlier run is emptied, while one that a setup running now owns is
-// left alone and a free variant ("SETUP_n_2", ...) is taken instead.
+// the program file's time stamp. Made on first use, new and open to the user,
+// the administrators and the system only: a stale folder of that name left by
+// an ended run of ours is removed first, while anything else at the name (a
+// folder a setup running now owns, a link, a file, someone else's folder) is
+// left alone and a free variant ("SETUP_n_2", ...) is taken instead. Empty
+// when no folder could be made.
 std::string SetupTempFolder();
-// Removes the setup temp folder with its contents, when it was made.
+// Whether `folder` is a folder (not a link) that a run of ours made and marked.
+bool IsFolderLeftByOurRun(const std::string& folder);
+// Deletes the mark of a run folder, so that the folder can go once empty.
+void RemoveRunFolderMark(const std::string& folder);
+// Removes the setup temp folder with its contents, when it was made, trying
+// again for a moment while an engine that has just ended still holds files.
 void RemoveSetupTempFolder();
+
+// "/hide" was given or the package is silent: the setup runs without a
+// window, and skips the pauses that let a person see it.
+bool SetupShowsNoWindow();
 
 // The package needs less than the free space of the folder's drive, and the folder exists.
 bool TempSpaceSufficient(const std::string& folder, const std::string& packagePath);

@@ -109,9 +109,10 @@ Attempt Download(const TGFileInfo& own, const std::string& source, const std::st
   if (error.empty())
     DebugOut() << GetCurrentProcessId() << " ==== RunWebPackage: downloaded " << FileSizeByName(attempt.packagePath)
                << " bytes in " << (MillisecondClock() - started) << " ms" << EndLine;
-  WaitWithMessages(0, 300);
+  // The pauses let a person see the full bar; nobody looks at a hidden setup.
+  if (!hidden) WaitWithMessages(0, 300);
   ProgressCallback(0, 0, 10, 0, 1, nullptr);
-  WaitWithMessages(0, 700);
+  if (!hidden) WaitWithMessages(0, 700);
   if (!error.empty()) {
     attempt = Failed(attempt, error);
     if (DownloadAborted()) attempt.outcome = Outcome::kDeclined;
@@ -148,7 +149,7 @@ std::string RefusalOf(const TGFileInfo& own, const Attempt& attempt, bool downlo
 
 void RunWebPackage(const std::string& tempFolder, const std::string& source, const std::string& packageName) {
   const TGFileInfo& own = OwnPackage();
-  const bool hidden = SwitchPresent("/hide") || own.SilentSetup();
+  const bool hidden = SetupShowsNoWindow();
 
   // The download folder is this setup's own, so no other program can have
   // planted or be writing the file it runs; it goes whatever the outcome.
