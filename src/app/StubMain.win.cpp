@@ -49,6 +49,8 @@ void RunMainWindow(const std::string& className) {
   setup.agentTick = AgentTimerTick;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
   setup.freeInternetLibrary = FreeInternetLibrary;
+  // A CD copy keeps its second: the launcher it replaces must be gone from the disk.
+  if (!IsUpdateAgent() && SetupShowsNoWindow() && !IsCdSpanCopy(SwitchInt("/SpanCdLvl=", 1))) setup.firstTickMs = 0;
   RunMainWindow(setup);
 }
 

@@ -7,6 +7,7 @@
 #include "package/SetupCommand.h"
 #include "package/TGFileInfo.win.h"
 #include "package/UnPack.win.h"
+#include "package/WebPackage.h"
 #include "package/ZLibOpen.h"
 #include "ui/MsgBox.win.h"
 #include "update/Settings.win.h"
@@ -14,6 +15,7 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Handles.win.h"
+#include "util/Process.win.h"
 #include "util/PrivateFolder.win.h"
 #include "util/Registry.win.h"
 #include "util/SystemInfo.win.h"
@@ -29,7 +31,18 @@ std::string g_setupTempFolder;     // made on first use
 std::string g_alternativeBase;     // empty, or e.g. "D:\TEMP"
 std::string g_alternativeFolder;   // made on first use
 
-void Wait(uint32_t milliseconds) { WaitWithMessages(0, milliseconds); }
+// How long the removal of a temp folder tries again while the files of an
+// engine that has just ended are still held.
+constexpr uint32_t kHeldFilesLimitMs = 2000;
+
+// The pauses that let a person see the window (before and after unpacking,
+// after the engine started, before the setup ends). Nobody looks at a setup
+// that shows no window, so it goes straight on.
+void PauseForViewer(bool windowShown, const char* moment) {
+  if (!windowShown) return;
+  DebugOut() << GetCurrentProcessId() << " ==== pause 1000 ms: " << moment << EndLine;
+  WaitWithMessages(0, 1000);
+}
 
 // Every folder a run makes for itself holds this file, so that a later run
 // can tell a folder that an ended run of ours left from anything else there.
@@ -94,13 +107,6 @@ KernelHandle StartProgram(const std::string& commandLine, bool shown) {
   return KernelHandle(process.hProcess);
 }
 
-// Waits for a process to end, looking every 500 ms with messages flowing. The
-// handle's signal is what counts: an engine may legitimately end with the
-// code the system reports for a running process (259).
-void WaitForProcess(HANDLE process) {
-  while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) Wait(500);
-}
-
 void DeleteShortcutIf(bool wanted, const std::string& path) {
   if (wanted && !path.empty() && FileExists(path)) DeleteFileA(path.c_str());
 }
@@ -118,15 +124,17 @@ bool RunEngine(const EngineLaunch& launch, bool foreground) {
 
   const KernelHandle engine = StartProgram(commandLine, foreground);
   ShowWindow(MainWindowHandle(), SW_HIDE);
-  Wait(1000);
+  PauseForViewer(foreground, "engine started");
   if (engine) {
-    WaitForProcess(engine.get());
+    // The handle's signal is what counts: an engine may legitimately end with
+    // the code the system reports for a running process (259).
+    WaitForObjectWithMessages(engine.get(), INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(engine.get(), &code)) SetProcessExitCode(code);
+    DebugOut() << GetCurrentProcessId() << " ==== Engine.exe ended: " << code << EndLine;
   }
-  const std::string dialogClass = EngineDialogClass(launch.threadTag);
-  while (FindWindowA(dialogClass.c_str(), nullptr)) PumpMessages(100);
-  Wait(1000);
+  WaitWhileWindowExists(EngineDialogClass(launch.threadTag), "");
+  PauseForViewer(foreground, "engine ended");
 
   // The engine deletes the atom when it completed; a leftover one goes now.
   const bool completed = !GlobalAtom(GlobalFindAtomA(atomName.c_str()));
@@ -139,13 +147,34 @@ bool RunEngine(const EngineLaunch& launch, bool foreground) {
 }
 
 void ShowDamagedPackage(const TGFileInfo& info, const std::string& packagePath, const std::string& detail) {
-  // The package's own words for a corrupted setup file, where it has them.
-  const std::string own = info.LangString("s7", "");
-  const std::string text = own.empty() ? DamagedPackageText(packagePath, detail) : own + "<P><P>" + detail;
-  MsgError(0, text, info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList), info.Charset());
+  MsgError(0, DamagedPackageMessage(info, packagePath, detail), info.LangString("Error", "Error"),
+           info.LangString("BtnText", kDefaultButtonList), info.Charset());
+}
+
+// The update agent of a front: the front itself, flagged as agent, saved in
+// the setup's temp folder for the engine with the front's time stamp.
+void WriteAgentFromFront(const std::string& agentName) {
+  const std::string reason = UnsafeNameReason(agentName);
+  std::string front;
+  if (!reason.empty() || !ReadFileText(GetExePath(), 0, front)) {
+    DebugOut() << GetCurrentProcessId() << " ==== the update agent is not written: " << agentName << " " << reason
+               << EndLine;
+    return;
+  }
+  const std::string agentPath = SetupTempFolder() + "\\" + agentName;
+  const std::string agent = AgentImageFromFront(front);
+  if (!agent.empty() && WriteTextFile(agentPath, agent, FileDosDateTime(GetExePath()), false))
+    DebugOut() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
+  else
+    DeleteFileA(agentPath.c_str());
 }
 
 }  // namespace
+
+std::string DamagedPackageMessage(const TGFileInfo& words, const std::string& packagePath, const std::string& detail) {
+  const std::string own = words.LangString("s7", "");
+  return own.empty() ? DamagedPackageText(packagePath, detail) : own + "<P><P>" + detail;
+}
 
 bool IsFolderLeftByOurRun(const std::string& folder) {
   return DirectoryExists(folder) && !IsLink(folder) && FileExists(folder + "\\" + kRunFolderMark);
@@ -171,8 +200,17 @@ std::string SetupTempFolder() {
 }
 
 void RemoveSetupTempFolder() {
-  if (!g_setupTempFolder.empty()) DeleteTree(g_setupTempFolder, false);
+  if (g_setupTempFolder.empty() || !DirectoryExists(g_setupTempFolder)) return;
+  const int64_t started = MillisecondClock();
+  // A CD copy runs from the folder: its own file stays for its batch file to
+  // remove, and no wait would let it go.
+  const bool holdsOwnProgram = StartsWithText(g_setupTempFolder + "\\", GetExePath(), true);
+  DeleteTreeWithin(g_setupTempFolder, false, holdsOwnProgram ? 0 : kHeldFilesLimitMs);
+  DebugOut() << GetCurrentProcessId() << " ==== RemoveTempTime: " << (MillisecondClock() - started) << " MS"
+             << EndLine;
 }
+
+bool SetupShowsNoWindow() { return SwitchPresent("/hide") || OwnPackage().SilentSetup(); }
 
 bool TempSpaceSufficient(const std::string& folder, const std::string& packagePath) {
   TGFileInfo info(packagePath);
@@ -245,8 +283,9 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
     request.prompt.buttons = info.LangString("BtnText", kDefaultButtonList);
     request.prompt.charset = info.Charset();
     request.forcePrompt = ForcePromptSetting();
+    request.windowShown = foreground;
     if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
-    Wait(1000);
+    PauseForViewer(foreground, "before unpacking");
 
     WindowExtractUi ui;
     const ExtractOutcome outcome = ExtractPackage(request, ui);
@@ -255,7 +294,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
       DebugOut() << GetCurrentProcessId() << " ==== EZLibError: " << outcome.zlibError << EndLine;
       ShowDamagedPackage(info, packagePath, outcome.zlibError);
     }
-    Wait(1000);
+    PauseForViewer(foreground, "after unpacking");
 
     if (inflated && !outcome.engineEntry.empty() && outcome.checksumOk) {
       EngineLaunch launch;
@@ -272,7 +311,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
                info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList), info.Charset());
     }
   }
-  if (!g_alternativeFolder.empty()) DeleteTree(g_alternativeFolder, false);
+  if (!g_alternativeFolder.empty()) DeleteTreeWithin(g_alternativeFolder, false, kHeldFilesLimitMs);
   return result;
 }
 
@@ -287,17 +326,18 @@ void StartSetup(HWND window) {
     MsgError(0, CreateFolderFailureText(GetTempDir(true) + "SETUP_", reason), own.LangString("Error", "Error"),
              own.LangString("BtnText", kDefaultButtonList), own.Charset());
   } else if (own.IsWebFront()) {
-    // Internet fronts download their real package first; this build cannot,
-    // so the user is told instead of being left with nothing happening.
-    DebugOut() << GetCurrentProcessId() << " ==== internet package front: downloads not available" << EndLine;
-    MsgError(0, "This setup downloads its package from the Internet, which this version of the setup program "
-                "cannot do.<P>Please get the complete setup package from the publisher.",
-             own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList), own.Charset());
+    if (!agentName.empty()) WriteAgentFromFront(agentName);
+    // A package beside the front is taken as it is, unless the front always
+    // downloads; the front itself, named like its package, is no copy of it.
+    std::string source = own.WebURL();
+    const std::string beside = LocalPackagePath(GetExeDir(false), own.WebPackageName());
+    if (!own.WebNoLocalCopy() && FileExists(beside) && !SameTextNoCase(beside, GetExePath()))
+      source = GetExeDir(false);
+    RunWebPackage(SetupTempFolder(), source, own.WebPackageName());
   } else {
     std::string packagePath = SwitchText("/SpanDiskFName1=");
     if (packagePath.empty() || packagePath == "TRUE") packagePath = GetExePath();
-    const bool hidden = SwitchPresent("/hide") || own.SilentSetup();
-    RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !hidden);
+    RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !SetupShowsNoWindow());
   }
   RemoveSetupTempFolder();
   PostQuitMessage(0);
