@@ -1,5 +1,6 @@
 """Code-signing keys and certificates made with openssl, and packages signed
 with osslsigncode, for the tests of signed packages."""
+import hashlib
 import subprocess
 from pathlib import Path
 
@@ -12,6 +13,14 @@ def make_publisher(folder: Path, name: str):
                     '-days', '3650', '-subj', f'/CN={name}', '-addext', 'extendedKeyUsage=codeSigning'],
                    check=True, capture_output=True)
     return cert, key
+
+
+def pin_of(cert: Path):
+    """The SHA-256 of the certificate's public key, as openssl computes it."""
+    key = subprocess.run(['openssl', 'x509', '-in', cert, '-pubkey', '-noout'], check=True, capture_output=True).stdout
+    der = subprocess.run(['openssl', 'pkey', '-pubin', '-outform', 'DER'], input=key, check=True,
+                         capture_output=True).stdout
+    return hashlib.sha256(der).hexdigest()
 
 
 def sign(publisher, unsigned: Path, signed: Path):
