@@ -8,10 +8,6 @@
 
 namespace stubpack {
 
-// The SubjectPublicKeyInfo of a DER certificate; empty when the bytes are no
-// certificate.
-std::string SubjectPublicKeyInfoOf(const std::string& der);
-
 // The pin of a certificate given as DER or PEM bytes.
 Status PublisherPinOf(const std::string& certificate, std::string& pin);
 
