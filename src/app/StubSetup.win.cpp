@@ -14,7 +14,9 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Handles.win.h"
+#include "util/PrivateFolder.win.h"
 #include "util/Registry.win.h"
+#include "util/SystemInfo.win.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -29,20 +31,28 @@ std::string g_alternativeFolder;   // made on first use
 
 void Wait(uint32_t milliseconds) { WaitWithMessages(0, milliseconds); }
 
-// Removes a folder of that name, then makes it with its parents.
-void MakeFreshFolder(const std::string& folder) {
-  if (DirectoryExists(folder)) DeleteTree(folder, true);
-  CreateFolderTree(folder);
+// Every folder a run makes for itself holds this file, so that a later run
+// can tell a folder that an ended run of ours left from anything else there.
+const char kRunFolderMark[] = "~stub.run";
+
+// Makes `folder` for this run; true when this run created it. A folder that
+// an ended run of ours left is removed first; anything else at the name (a
+// link, a file, a folder of someone else) is left alone and the name not used.
+bool MakeRunFolder(const std::string& folder) {
+  if (IsFolderLeftByOurRun(folder)) DeleteTree(folder, true);
+  if (!CreatePrivateFolder(folder)) return false;
+  WriteTextFile(folder + "\\" + kRunFolderMark, "", 0, false);
+  return true;
 }
 
 // A setup temp folder belongs to the process holding a mutex named after it;
 // the mutex goes with the process, so a crashed setup's folder counts as stale.
-bool ClaimFolderName(const std::string& folderName) {
+// The mutex, or null when another process holds it.
+HANDLE ClaimFolderName(const std::string& folderName) {
   std::string name = "Local\\stub.setup." + UpperCaseAscii(folderName);
   KernelHandle mutex(CreateMutexA(nullptr, FALSE, name.c_str()));
-  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return false;
-  mutex.release();  // kept open for the life of the process
-  return true;
+  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return nullptr;
+  return mutex.release();
 }
 
 // What the extraction needs from the main window and the message box.
@@ -137,13 +147,26 @@ void ShowDamagedPackage(const TGFileInfo& info, const std::string& packagePath, 
 
 }  // namespace
 
+bool IsFolderLeftByOurRun(const std::string& folder) {
+  return DirectoryExists(folder) && !IsLink(folder) && FileExists(folder + "\\" + kRunFolderMark);
+}
+
+void RemoveRunFolderMark(const std::string& folder) { DeleteFileA((folder + "\\" + kRunFolderMark).c_str()); }
+
 std::string SetupTempFolder() {
   if (!g_setupTempFolder.empty()) return g_setupTempFolder;
+  const std::string temp = GetTempDir(true);
   const std::string base = "SETUP_" + IntToStr(FileDosDateTime(GetExePath()) & 0xFFFF);
-  std::string name = base;
-  for (int n = 2; !ClaimFolderName(name) && n < 1000; ++n) name = base + "_" + IntToStr(n);
-  g_setupTempFolder = GetTempDir(true) + name;
-  MakeFreshFolder(g_setupTempFolder);
+  for (int n = 1; n < 1000 && g_setupTempFolder.empty(); ++n) {
+    const std::string name = n == 1 ? base : base + "_" + IntToStr(n);
+    HANDLE claim = ClaimFolderName(name);
+    if (!claim) continue;
+    if (MakeRunFolder(temp + name)) {
+      g_setupTempFolder = temp + name;  // the claim is kept for the life of the process
+    } else {
+      CloseHandle(claim);
+    }
+  }
   return g_setupTempFolder;
 }
 
@@ -167,7 +190,7 @@ bool FindRoomierTempDrive() {
     if (GetDriveTypeA(root.c_str()) != DRIVE_FIXED) continue;
     std::string probe = std::string(1, drives[i]) + ":\\TEMP";
     if (DirectoryExists(probe)) probe += "\\TEMP" + RandomNumberText(10000, 100000);
-    MakeFreshFolder(probe);
+    if (!MakeRunFolder(probe)) continue;
     if (WriteTextFile(probe + "\\~aa.tmp", "aa", 0, false) && FileExists(probe + "\\~aa.tmp"))
       noted[i] = DiskFreeBytes(probe);
     DeleteTree(probe, true);
@@ -190,9 +213,10 @@ bool FindRoomierTempDrive() {
 }
 
 std::string AltTempFolder() {
-  if (g_alternativeFolder.empty() && !g_alternativeBase.empty()) {
-    g_alternativeFolder = g_alternativeBase + "_" + RandomNumberText(10000, 100000);
-    MakeFreshFolder(g_alternativeFolder);
+  // A name that is taken gives way to another random one.
+  for (int tries = 0; tries < 10 && g_alternativeFolder.empty() && !g_alternativeBase.empty(); ++tries) {
+    const std::string folder = g_alternativeBase + "_" + RandomNumberText(10000, 100000);
+    if (MakeRunFolder(folder)) g_alternativeFolder = folder;
   }
   return g_alternativeFolder;
 }
@@ -207,7 +231,8 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
   SetStatusText(info.LangString("s1", "Extracting Files..."), info.FontName(), info.Charset(), info.FontSize());
 
   std::string folder = tempFolder;
-  if (!TempSpaceSufficient(folder, packagePath) && FindRoomierTempDrive()) folder = AltTempFolder();
+  if (!TempSpaceSufficient(folder, packagePath) && FindRoomierTempDrive() && !AltTempFolder().empty())
+    folder = AltTempFolder();
   DebugOut() << "========= ForegroundOp=" << BoolText(foreground) << " ==========" << EndLine;
 
   if (!foreground || ConfirmTempSpace(folder, packagePath, info)) {
@@ -256,7 +281,12 @@ void StartSetup(HWND window) {
   const TGFileInfo& own = OwnPackage();
   const std::string agentName = own.CreatesAgent() ? own.AgentFileName() : std::string();
 
-  if (own.IsWebFront()) {
+  if (SetupTempFolder().empty()) {
+    // Nothing is unpacked into a folder this run did not make.
+    const std::string reason = LastErrorText();
+    MsgError(0, CreateFolderFailureText(GetTempDir(true) + "SETUP_", reason), own.LangString("Error", "Error"),
+             own.LangString("BtnText", kDefaultButtonList), own.Charset());
+  } else if (own.IsWebFront()) {
     // Internet fronts download their real package first; this build cannot,
     // so the user is told instead of being left with nothing happening.
     DebugOut() << GetCurrentProcessId() << " ==== internet package front: downloads not available" << EndLine;

@@ -21,10 +21,17 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
               const std::string& extraSwitches, bool foreground);
 
 // The setup's own temp folder: the temp folder + "SETUP_" + the time of day of
-// the program file's time stamp. Made on first use: a stale folder of that name
-// left by an earlier run is emptied, while one that a setup running now owns is
-// left alone and a free variant ("SETUP_n_2", ...) is taken instead.
+// the program file's time stamp. Made on first use, new and open to the user,
+// the administrators and the system only: a stale folder of that name left by
+// an ended run of ours is removed first, while anything else at the name (a
+// folder a setup running now owns, a link, a file, someone else's folder) is
+// left alone and a free variant ("SETUP_n_2", ...) is taken instead. Empty
+// when no folder could be made.
 std::string SetupTempFolder();
+// Whether `folder` is a folder (not a link) that a run of ours made and marked.
+bool IsFolderLeftByOurRun(const std::string& folder);
+// Deletes the mark of a run folder, so that the folder can go once empty.
+void RemoveRunFolderMark(const std::string& folder);
 // Removes the setup temp folder with its contents, when it was made.
 void RemoveSetupTempFolder();
 

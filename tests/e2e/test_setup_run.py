@@ -23,7 +23,7 @@ def test_local_setup_installs_and_passes_the_exit_code_on(product, build_package
         assert product.installed(product.destinations[name]).read_bytes() == data
     recorded = cmdline.read_text()
     tag = re.search(r' /TH_ID=(_\d+)', recorded).group(1)
-    assert re.fullmatch(r'C:\\users\\[^\\]+\\Temp\\SETUP_\d+(_\d+)?\\Engine\.exe /TH_ID=_\d+ /OriginExe="' +
+    assert re.fullmatch(r'"C:\\users\\[^\\]+\\Temp\\SETUP_\d+(_\d+)?\\Engine\.exe" /TH_ID=_\d+ /OriginExe="' +
                         re.escape(winpath(package)) + '"', recorded), recorded
     assert wine_temp_setups() == before, 'the temp folder was left behind'
     assert winctl('atom', 'AutoUpdateAtomTokenByVireo' + tag)[0] != 0, 'the completion atom was left behind'
