@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,9 +29,10 @@ struct SignedImageLayout {
 };
 SignedImageLayout ReadSignedImageLayout(ByteSource& source);
 
-// Feeds the bytes of `ranges` in order to `add`; false when the source ends early.
-bool FeedRanges(ByteSource& source, const std::vector<ByteRange>& ranges,
-                const std::function<void(const uint8_t*, size_t)>& add);
+// Feeds the bytes of `ranges` in order to `add` (with `context`); false when
+// the source ends early.
+using AddBytes = void (*)(void* context, const uint8_t* bytes, size_t size);
+bool FeedRanges(ByteSource& source, const std::vector<ByteRange>& ranges, AddBytes add, void* context);
 
 // The DER of the SHA-256 algorithm identifier's object id.
 extern const char kSha256ObjectId[];

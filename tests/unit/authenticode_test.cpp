@@ -103,7 +103,8 @@ class Signed : public ::testing::Test {
     EXPECT_TRUE(stub::ReadIndirectDataDigest(SignedContent(pkcs7), algorithm, digest));
     EXPECT_EQ(algorithm, std::string(stub::kSha256ObjectId, stub::kSha256ObjectIdSize));
     stub::Sha256 hash;
-    EXPECT_TRUE(stub::FeedRanges(source, layout.digested, [&](const uint8_t* p, size_t n) { hash.Add(p, n); }));
+    const stub::AddBytes add = [](void* context, const uint8_t* p, size_t n) { static_cast<stub::Sha256*>(context)->Add(p, n); };
+    EXPECT_TRUE(stub::FeedRanges(source, layout.digested, add, &hash));
     return hash.Finish() == digest;
   }
 
