@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/AgentCheck.win.h"
 #include "app/MainWindow.win.h"
 #include "app/Roles.h"
 #include "app/StubSetup.win.h"
@@ -40,22 +41,16 @@ bool ThisIs_X_AutoUpdate_Exe() {
   return g_isUpdateAgent && IsTransientCopyName(GetExePath(), OwnPackage().AgentFileName());
 }
 
-// The agent's tick until the update checks are scheduled from it: the
-// shut-down countdown and the tick count, whose value each tick reports.
-void CountingAgentTick() {
-  AgentState& agent = Agent();
-  if (BasicAgentTick(agent)) PostQuitMessage(0);
-  DebugOut() << GetCurrentProcessId() << " AutoUpdateTimerCount=" << agent.autoUpdateTimerCount << EndLine;
-}
-
 // Runs the main window for this package: a setup's ticks start the setup, an
 // agent's ticks drive the agent.
 void RunMainWindow(const std::string& className) {
   MainWindowSetup setup = MainWindowSetupFor(OwnPackage(), className, SwitchInt("/SleepX=", -1));
   setup.setupTick = StartSetup;
-  setup.agentTick = CountingAgentTick;
+  setup.agentTick = AgentTimerTick;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
   setup.freeInternetLibrary = FreeInternetLibrary;
+  // A CD copy keeps its second: the launcher it replaces must be gone from the disk.
+  if (!IsUpdateAgent() && SetupShowsNoWindow() && !IsCdSpanCopy(SwitchInt("/SpanCdLvl=", 1))) setup.firstTickMs = 0;
   RunMainWindow(setup);
 }
 

@@ -14,6 +14,7 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Handles.win.h"
+#include "util/Process.win.h"
 #include "util/PrivateFolder.win.h"
 #include "util/Registry.win.h"
 #include "util/SystemInfo.win.h"
@@ -29,7 +30,18 @@ std::string g_setupTempFolder;     // made on first use
 std::string g_alternativeBase;     // empty, or e.g. "D:\TEMP"
 std::string g_alternativeFolder;   // made on first use
 
-void Wait(uint32_t milliseconds) { WaitWithMessages(0, milliseconds); }
+// How long the removal of a temp folder tries again while the files of an
+// engine that has just ended are still held.
+constexpr uint32_t kHeldFilesLimitMs = 2000;
+
+// The pauses that let a person see the window (before and after unpacking,
+// after the engine started, before the setup ends). Nobody looks at a setup
+// that shows no window, so it goes straight on.
+void PauseForViewer(bool windowShown, const char* moment) {
+  if (!windowShown) return;
+  DebugOut() << GetCurrentProcessId() << " ==== pause 1000 ms: " << moment << EndLine;
+  WaitWithMessages(0, 1000);
+}
 
 // Every folder a run makes for itself holds this file, so that a later run
 // can tell a folder that an ended run of ours left from anything else there.
@@ -94,13 +106,6 @@ KernelHandle StartProgram(const std::string& commandLine, bool shown) {
   return KernelHandle(process.hProcess);
 }
 
-// Waits for a process to end, looking every 500 ms with messages flowing. The
-// handle's signal is what counts: an engine may legitimately end with the
-// code the system reports for a running process (259).
-void WaitForProcess(HANDLE process) {
-  while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) Wait(500);
-}
-
 void DeleteShortcutIf(bool wanted, const std::string& path) {
   if (wanted && !path.empty() && FileExists(path)) DeleteFileA(path.c_str());
 }
@@ -118,15 +123,17 @@ bool RunEngine(const EngineLaunch& launch, bool foreground) {
 
   const KernelHandle engine = StartProgram(commandLine, foreground);
   ShowWindow(MainWindowHandle(), SW_HIDE);
-  Wait(1000);
+  PauseForViewer(foreground, "engine started");
   if (engine) {
-    WaitForProcess(engine.get());
+    // The handle's signal is what counts: an engine may legitimately end with
+    // the code the system reports for a running process (259).
+    WaitForObjectWithMessages(engine.get(), INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(engine.get(), &code)) SetProcessExitCode(code);
+    DebugOut() << GetCurrentProcessId() << " ==== Engine.exe ended: " << code << EndLine;
   }
-  const std::string dialogClass = EngineDialogClass(launch.threadTag);
-  while (FindWindowA(dialogClass.c_str(), nullptr)) PumpMessages(100);
-  Wait(1000);
+  WaitWhileWindowExists(EngineDialogClass(launch.threadTag), "");
+  PauseForViewer(foreground, "engine ended");
 
   // The engine deletes the atom when it completed; a leftover one goes now.
   const bool completed = !GlobalAtom(GlobalFindAtomA(atomName.c_str()));
@@ -171,8 +178,17 @@ std::string SetupTempFolder() {
 }
 
 void RemoveSetupTempFolder() {
-  if (!g_setupTempFolder.empty()) DeleteTree(g_setupTempFolder, false);
+  if (g_setupTempFolder.empty() || !DirectoryExists(g_setupTempFolder)) return;
+  const int64_t started = MillisecondClock();
+  // A CD copy runs from the folder: its own file stays for its batch file to
+  // remove, and no wait would let it go.
+  const bool holdsOwnProgram = StartsWithText(g_setupTempFolder + "\\", GetExePath(), true);
+  DeleteTreeWithin(g_setupTempFolder, false, holdsOwnProgram ? 0 : kHeldFilesLimitMs);
+  DebugOut() << GetCurrentProcessId() << " ==== RemoveTempTime: " << (MillisecondClock() - started) << " MS"
+             << EndLine;
 }
+
+bool SetupShowsNoWindow() { return SwitchPresent("/hide") || OwnPackage().SilentSetup(); }
 
 bool TempSpaceSufficient(const std::string& folder, const std::string& packagePath) {
   TGFileInfo info(packagePath);
@@ -245,8 +261,9 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
     request.prompt.buttons = info.LangString("BtnText", kDefaultButtonList);
     request.prompt.charset = info.Charset();
     request.forcePrompt = ForcePromptSetting();
+    request.windowShown = foreground;
     if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
-    Wait(1000);
+    PauseForViewer(foreground, "before unpacking");
 
     WindowExtractUi ui;
     const ExtractOutcome outcome = ExtractPackage(request, ui);
@@ -255,7 +272,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
       DebugOut() << GetCurrentProcessId() << " ==== EZLibError: " << outcome.zlibError << EndLine;
       ShowDamagedPackage(info, packagePath, outcome.zlibError);
     }
-    Wait(1000);
+    PauseForViewer(foreground, "after unpacking");
 
     if (inflated && !outcome.engineEntry.empty() && outcome.checksumOk) {
       EngineLaunch launch;
@@ -272,7 +289,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
                info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList), info.Charset());
     }
   }
-  if (!g_alternativeFolder.empty()) DeleteTree(g_alternativeFolder, false);
+  if (!g_alternativeFolder.empty()) DeleteTreeWithin(g_alternativeFolder, false, kHeldFilesLimitMs);
   return result;
 }
 
@@ -296,8 +313,7 @@ void StartSetup(HWND window) {
   } else {
     std::string packagePath = SwitchText("/SpanDiskFName1=");
     if (packagePath.empty() || packagePath == "TRUE") packagePath = GetExePath();
-    const bool hidden = SwitchPresent("/hide") || own.SilentSetup();
-    RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !hidden);
+    RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !SetupShowsNoWindow());
   }
   RemoveSetupTempFolder();
   PostQuitMessage(0);

@@ -32,8 +32,13 @@ std::string SetupTempFolder();
 bool IsFolderLeftByOurRun(const std::string& folder);
 // Deletes the mark of a run folder, so that the folder can go once empty.
 void RemoveRunFolderMark(const std::string& folder);
-// Removes the setup temp folder with its contents, when it was made.
+// Removes the setup temp folder with its contents, when it was made, trying
+// again for a moment while an engine that has just ended still holds files.
 void RemoveSetupTempFolder();
+
+// "/hide" was given or the package is silent: the setup runs without a
+// window, and skips the pauses that let a person see it.
+bool SetupShowsNoWindow();
 
 // The package needs less than the free space of the folder's drive, and the folder exists.
 bool TempSpaceSufficient(const std::string& folder, const std::string& packagePath);

@@ -327,7 +327,11 @@ ExtractOutcome Extraction::Run() {
   // A cancelled disk or a damaged package starts no engine.
   if (!goOn || !outcome_.damage.empty() || !outcome_.zlibError.empty()) outcome_.engineEntry.clear();
   DebugOut() << "UnCompressTime: " << (MillisecondClock() - started) << " MS" << EndLine << EndLine;
-  WaitWithMessages(0, 500);
+  // Lets a person see the full bar; nobody looks at a setup without a window.
+  if (request_.windowShown) {
+    DebugOut() << GetCurrentProcessId() << " ==== pause 500 ms: unpacked" << EndLine;
+    WaitWithMessages(0, 500);
+  }
   return outcome_;
 }
 

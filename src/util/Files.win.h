@@ -97,6 +97,11 @@ bool DeleteFiles(const std::string& mask, bool clearAttributes);
 // and left alone otherwise, so nothing outside the tree is touched. True when
 // the folder existed and is gone.
 bool DeleteTree(const std::string& folder, bool clearAttributes);
+// DeleteTree, tried again every 50 ms for up to `limitMs` while the folder
+// stays: a program that has just ended may hold its files for a moment
+// longer. Messages are dispatched between the tries. True when the folder is
+// gone (or was never there).
+bool DeleteTreeWithin(const std::string& folder, bool clearAttributes, uint32_t limitMs);
 // Whether `path` is a link (a reparse point: junction or symbolic link).
 bool IsLink(const std::string& path);
 
