@@ -8,6 +8,7 @@
 #include "package/NameRule.h"
 #include "package/TGFileInfo.h"
 #include "package/Token.h"
+#include "util/Sha256.h"
 #include "util/Text.h"
 
 namespace stubpack {
@@ -17,14 +18,15 @@ const char kReleaseHelp[] =
     "\n"
     "Writes the information file INFO for the update package PACKAGE, or updates it\n"
     "when it exists (its other keys stay). The package must carry the token PLAIN.\n"
-    "Written: NameOfUpdateFile, SizeOfUpdateFile (the package's real size), VersionNew,\n"
+    "Written: NameOfUpdateFile, SizeOfUpdateFile (the package's real size), SHA256OfUpdateFile\n"
+    "(its digest: sign the package before releasing it), VersionNew,\n"
     "a fresh Stamp (one the file did not hold), and what the options give.\n"
     "\n"
     "  --url URL                 DownloadURL_UPDATE: where the package will lie (web or folder)\n"
     "  --valid-versions LIST     ValidVersions, such as 5,6,7 (empty: any installed version)\n"
     "  --stamp N                 this Stamp instead of a fresh one\n"
     "  --template FILE           keys taken from FILE first (an information file or part of one)\n"
-    "  --inform FILE             AutoInform=1, NameOfInformFile and SizeOfInformFile of FILE\n"
+    "  --inform FILE             AutoInform=1, NameOfInformFile, SizeOfInformFile and SHA256OfInformFile of FILE\n"
     "  --inform-url URL          DownloadURL_INFORM\n"
     "  --shutdown METHOD         ShutDownMethod: \"Issue a Message Box\", \"Using WM_CLOSE\",\n"
     "                            \"Using WM_QUIT\", \"Using Terminate Process\", \"Don't Shut Down\"\n"
@@ -201,6 +203,27 @@ Status ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec) {
   return Status();
 }
 
+namespace {
+
+// The SHA-256 of a whole file as published (signature included), in hex;
+// empty when the file cannot be read to its end.
+std::string FileSha256Hex(InputFile& file) {
+  stub::Sha256 hash;
+  std::string piece(1 << 16, '\0');
+  for (uint64_t at = 0; at < file.Size();) {
+    const size_t got = file.ReadAt(at, &piece[0], piece.size());
+    if (got == 0) return "";
+    hash.Add(piece.data(), got);
+    at += got;
+  }
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : hash.Finish()) hex += kDigits[c >> 4], hex += kDigits[c & 15];
+  return hex;
+}
+
+}  // namespace
+
 Status WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& report) {
   InputFile package;
   if (!package.Open(spec.package)) return Status::Io("cannot read " + spec.package);
@@ -234,6 +257,10 @@ Status WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& r
   };
   set(kNewSetup, "NameOfUpdateFile", name);
   set(kNewSetup, "SizeOfUpdateFile", stub::IntToStr(int64_t(package.Size())));
+  // Agents refuse a download whose digest differs, before anything else.
+  const std::string packageDigest = FileSha256Hex(package);
+  if (packageDigest.empty()) return Status::Io("cannot read " + spec.package + " to its end");
+  set(kNewSetup, "SHA256OfUpdateFile", packageDigest);
   set(kNewSetup, "VersionNew", stub::IntToStr(*spec.version));
   // A stamp the agents have not seen makes them ask at once.
   const int32_t previous = int32_t(stub::StrToInt64Def(ini.Get(kNewSetup, "Stamp").value_or(""), 0));
@@ -249,6 +276,9 @@ Status WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& r
     set("General", "AutoInform", "1");
     set("AutoInform", "NameOfInformFile", BaseNameOf(spec.informFile));
     set("AutoInform", "SizeOfInformFile", stub::IntToStr(int64_t(inform.Size())));
+    const std::string informDigest = FileSha256Hex(inform);
+    if (informDigest.empty()) return Status::Io("cannot read " + spec.informFile + " to its end");
+    set("AutoInform", "SHA256OfInformFile", informDigest);
   }
   if (!ini.Get(kNewSetup, "DownloadURL_UPDATE"))
     return Status::Refused("no --url given and none in the file: agents would see no release");

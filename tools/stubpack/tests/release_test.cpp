@@ -8,6 +8,7 @@
 #include "Builder.h"
 #include "Release.h"
 #include "StdFile.h"
+#include "util/Sha256.h"
 
 using namespace stubpack;
 namespace fs = std::filesystem;
@@ -77,9 +78,11 @@ TEST_F(ReleaseTest, WritesTheReleaseKeysWithTheRealSize) {
                      "--shutdown", "Using WM_CLOSE", "--running-process", "<InstallDir>Prod.exe"}),
             0)
       << lastError;
+  std::string bytes;
+  ReadWholeFile(package, bytes);
   const std::string want = "[NewSetup]\r\nNameOfUpdateFile=Prod-6.exe\r\nSizeOfUpdateFile=" +
-                           std::to_string(fs::file_size(package)) +
-                           "\r\nVersionNew=6\r\nStamp=500\r\nDownloadURL_UPDATE=http://127.0.0.1:8080/rel\r\n"
+                           std::to_string(fs::file_size(package)) + "\r\nSHA256OfUpdateFile=" +
+                           stub::Sha256Hex(bytes) + "\r\nVersionNew=6\r\nStamp=500\r\nDownloadURL_UPDATE=http://127.0.0.1:8080/rel\r\n"
                            "ValidVersions=4,5\r\nRequestConfirmationBeforeInstall=1\r\nRestartProcess=0\r\n"
                            "ShutDownMethod=Using WM_CLOSE\r\nRunningProcess=<InstallDir>Prod.exe\r\n";
   EXPECT_EQ(Info(), want);
@@ -117,6 +120,7 @@ TEST_F(ReleaseTest, InformFileSetsAutoInformWithItsSize) {
   EXPECT_EQ(ini.Get("General", "AutoInform"), "1");
   EXPECT_EQ(ini.Get("AutoInform", "NameOfInformFile"), "News.txt");
   EXPECT_EQ(ini.Get("AutoInform", "SizeOfInformFile"), "1234");
+  EXPECT_EQ(ini.Get("AutoInform", "SHA256OfInformFile"), stub::Sha256Hex(std::string(1234, 'n')));
 }
 
 TEST_F(ReleaseTest, RefusesWhatAgentsWouldRefuseAndWritesNothing) {
