@@ -13,4 +13,10 @@ namespace stub {
 // code computes over the file's bytes; else why not, for the trace.
 std::string PublisherSignatureProblem(const std::string& path, const std::string& pin);
 
+// Empty when no digest was published (`published` empty) or when the SHA-256
+// of the whole file at `path` equals `published` (64 hex digits, any case);
+// else why not, for the trace. Information files name it SHA256OfUpdateFile
+// and SHA256OfInformFile.
+std::string PublishedDigestProblem(const std::string& path, const std::string& published);
+
 }  // namespace stub

@@ -1,6 +1,8 @@
 """The publisher signature check under Wine (through signature_host.exe) on
 packages signed with osslsigncode: the pinned key's signature over the
-unchanged file passes; everything else is refused with its reason."""
+unchanged file passes; everything else is refused with its reason. And the
+published digest: right, wrong, absent."""
+import hashlib
 import shutil
 
 import pytest
@@ -26,10 +28,21 @@ def signed(tmp_path_factory):
     return folder, package, signing.sign(publisher, package, folder / 'Signed.exe'), signing.pin_of(publisher[0]), other
 
 
-def check(path, pin):
+def check(path, pin, *mode):
     result = path.parent / (path.name + '.result')
-    code = harness.run(HOST, harness.winpath(path), pin, harness.winpath(result), timeout=60)
+    code = harness.run(HOST, *mode, harness.winpath(path), pin, harness.winpath(result), timeout=60)
     return code, result.read_text()
+
+
+def test_the_published_digest_right_wrong_absent(signed):
+    _, _, package, _, _ = signed
+    right = hashlib.sha256(package.read_bytes()).hexdigest()
+    wrong = hashlib.sha256(b'another file').hexdigest()
+    assert check(package, right, '/digest') == (0, '')
+    assert check(package, right.upper(), '/digest') == (0, '')
+    assert check(package, '', '/digest') == (0, '')
+    assert check(package, wrong, '/digest') == (1, 'its SHA-256 is not the published one')
+    assert check(package, right[:-1], '/digest')[0] == 1
 
 
 def flipped(source, target, offset_from):
