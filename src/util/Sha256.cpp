@@ -73,13 +73,17 @@ std::string Sha256::Finish() {
   return digest;
 }
 
+std::string LowerHex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) hex += kDigits[c >> 4], hex += kDigits[c & 15];
+  return hex;
+}
+
 std::string Sha256Hex(const std::string& data) {
   Sha256 hash;
   hash.Add(data.data(), data.size());
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : hash.Finish()) hex += kDigits[c >> 4], hex += kDigits[c & 15];
-  return hex;
+  return LowerHex(hash.Finish());
 }
 
 }  // namespace stub

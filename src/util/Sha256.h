@@ -23,6 +23,9 @@ class Sha256 {
   uint64_t totalBytes_ = 0;
 };
 
+// Bytes as lowercase hexadecimal digits, two per byte (digests are shown so).
+std::string LowerHex(const std::string& bytes);
+
 // The digest of `data` as 64 lowercase hexadecimal digits.
 std::string Sha256Hex(const std::string& data);
 

@@ -216,10 +216,7 @@ std::string FileSha256Hex(InputFile& file) {
     hash.Add(piece.data(), got);
     at += got;
   }
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : hash.Finish()) hex += kDigits[c >> 4], hex += kDigits[c & 15];
-  return hex;
+  return stub::LowerHex(hash.Finish());
 }
 
 }  // namespace
