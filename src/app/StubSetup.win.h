@@ -20,6 +20,26 @@ void StartSetup(HWND window);
 bool RunSetup(const std::string& tempFolder, const std::string& packagePath, const std::string& agentName,
               const std::string& extraSwitches, bool foreground);
 
+// An internet front's setup: runs the real package lying at source + "\" +
+// name, or else downloads it from source + "/" + name into a folder of this
+// setup's own. The package runs only once it proved to be a whole package of
+// the front's product (and of the announced size, when downloaded); what was
+// downloaded is deleted afterwards whatever the outcome, a package found in
+// place never. Reports its own errors and sets a failure exit code.
+void RunWebPackage(const std::string& tempFolder, const std::string& source, const std::string& packageName);
+
+// Exit codes of a setup that ends before an engine ran; an engine's own code
+// is handed on as it is. Small, so that they survive systems that keep only
+// the low byte of an exit code.
+constexpr uint32_t kExitSetupFailed = 1;     // the package could not be got, or was refused
+constexpr uint32_t kExitSetupCancelled = 2;  // the user declined or stopped the download
+
+// The text of the damaged-package box: the package's own words ("s7") when
+// its language table has them, otherwise a plain English text naming the
+// file, followed by what was found.
+class TGFileInfo;
+std::string DamagedPackageMessage(const TGFileInfo& words, const std::string& packagePath, const std::string& detail);
+
 // The setup's own temp folder: the temp folder + "SETUP_" + the time of day of
 // the program file's time stamp. Made on first use, new and open to the user,
 // the administrators and the system only: a stale folder of that name left by
