@@ -72,6 +72,8 @@ def test_everything_else_is_refused_with_its_reason(signed):
         f.write(b'another release')
     other_signed = signing.sign((folder / 'keys' / 'Demo Publisher.crt', folder / 'keys' / 'Demo Publisher.key'),
                                 folder / 'Other.exe', folder / 'OtherSigned.exe')
+    outside = folder / 'Outside.exe'
+    outside.write_bytes(data[:0x198] + (len(data) + 8).to_bytes(4, 'little') + data[0x19C:])
     pasted = folder / 'Pasted.exe'
     other_data = other_signed.read_bytes()
     other_table = int.from_bytes(other_data[0x198:0x19C], 'little')
@@ -92,7 +94,7 @@ def test_everything_else_is_refused_with_its_reason(signed):
         ('a byte of the signer\'s signature', flipped(package, folder / 'Signature.exe',
                                                       lambda d: signature_end - 5),
          'the signature does not verify'),
-        ('a table past the end', flipped(package, folder / 'Outside.exe', lambda d: 0x19A), 'points outside the file'),
+        ('a table past the end', outside, 'points outside the file'),
         ('bytes after the table', None, 'bytes follow the signature table'),
     ]
     appended = folder / 'Appended.exe'
