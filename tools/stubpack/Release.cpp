@@ -13,6 +13,7 @@
 #include "package/UnPack.h"
 #include "update/InformDialog.h"
 #include "update/InformFile.h"
+#include "util/Sha256.h"
 #include "util/Text.h"
 
 namespace stubpack {
@@ -22,14 +23,16 @@ const char kReleaseHelp[] =
     "\n"
     "Writes the information file INFO for the update package PACKAGE, or updates it\n"
     "when it exists (its other keys stay). The package must carry the token PLAIN.\n"
-    "Written: NameOfUpdateFile, SizeOfUpdateFile (the package's real size), VersionNew,\n"
+    "Written: NameOfUpdateFile, SizeOfUpdateFile (the package's real size), SHA256OfUpdateFile\n"
+    "(its digest: sign the package before releasing it), VersionNew,\n"
     "a fresh Stamp (one the file did not hold), and what the options give.\n"
     "\n"
     "  --url URL                 DownloadURL_UPDATE: where the package will lie (web or folder)\n"
     "  --valid-versions LIST     ValidVersions, such as 5,6,7 (empty: any installed version)\n"
     "  --stamp N                 this Stamp instead of a fresh one\n"
     "  --template FILE           keys taken from FILE first (an information file or part of one)\n"
-    "  --inform FILE             AutoInform=1, NameOfInformFile and SizeOfInformFile of FILE,\n"
+    "  --inform FILE             AutoInform=1, NameOfInformFile, SizeOfInformFile and\n"
+    "                            SHA256OfInformFile of FILE,\n"
     "                            which must carry the token (agents refuse it otherwise)\n"
     "  --inform-message TEXT     write the inform file FILE first: TEXT's message after the token\n"
     "  --inform-scrambled        with --inform-message: the inform file scrambled as a whole\n"
@@ -259,6 +262,24 @@ Status ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec) {
   return Status();
 }
 
+namespace {
+
+// The SHA-256 of a whole file as published (signature included), in hex;
+// empty when the file cannot be read to its end.
+std::string FileSha256Hex(InputFile& file) {
+  stub::Sha256 hash;
+  std::string piece(1 << 16, '\0');
+  for (uint64_t at = 0; at < file.Size();) {
+    const size_t got = file.ReadAt(at, &piece[0], piece.size());
+    if (got == 0) return "";
+    hash.Add(piece.data(), got);
+    at += got;
+  }
+  return stub::LowerHex(hash.Finish());
+}
+
+}  // namespace
+
 Status WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& report) {
   InputFile package;
   if (!package.Open(spec.package)) return Status::Io("cannot read " + spec.package);
@@ -292,6 +313,10 @@ Status WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& r
   };
   set(kNewSetup, "NameOfUpdateFile", name);
   set(kNewSetup, "SizeOfUpdateFile", stub::IntToStr(int64_t(package.Size())));
+  // Agents refuse a download whose digest differs, before anything else.
+  const std::string packageDigest = FileSha256Hex(package);
+  if (packageDigest.empty()) return Status::Io("cannot read " + spec.package + " to its end");
+  set(kNewSetup, "SHA256OfUpdateFile", packageDigest);
   set(kNewSetup, "VersionNew", stub::IntToStr(*spec.version));
   // A stamp the agents have not seen makes them ask at once.
   const int32_t previous = int32_t(stub::StrToInt64Def(ini.Get(kNewSetup, "Stamp").value_or(""), 0));
@@ -312,6 +337,9 @@ Status WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& r
       set("AutoInform", "AutoInformW", stub::IntToStr(spec.informSize->first));
       set("AutoInform", "AutoInformH", stub::IntToStr(spec.informSize->second));
     }
+    const std::string informDigest = FileSha256Hex(inform);
+    if (informDigest.empty()) return Status::Io("cannot read " + spec.informFile + " to its end");
+    set("AutoInform", "SHA256OfInformFile", informDigest);
   }
   if (!ini.Get(kNewSetup, "DownloadURL_UPDATE"))
     return Status::Refused("no --url given and none in the file: agents would see no release");

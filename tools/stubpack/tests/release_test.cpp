@@ -10,6 +10,7 @@
 #include "StdFile.h"
 #include "package/Token.h"
 #include "update/InformFile.h"
+#include "util/Sha256.h"
 
 using namespace stubpack;
 namespace fs = std::filesystem;
@@ -79,9 +80,11 @@ TEST_F(ReleaseTest, WritesTheReleaseKeysWithTheRealSize) {
                      "--shutdown", "Using WM_CLOSE", "--running-process", "<InstallDir>Prod.exe"}),
             0)
       << lastError;
+  std::string bytes;
+  ReadWholeFile(package, bytes);
   const std::string want = "[NewSetup]\r\nNameOfUpdateFile=Prod-6.exe\r\nSizeOfUpdateFile=" +
-                           std::to_string(fs::file_size(package)) +
-                           "\r\nVersionNew=6\r\nStamp=500\r\nDownloadURL_UPDATE=http://127.0.0.1:8080/rel\r\n"
+                           std::to_string(fs::file_size(package)) + "\r\nSHA256OfUpdateFile=" +
+                           stub::Sha256Hex(bytes) + "\r\nVersionNew=6\r\nStamp=500\r\nDownloadURL_UPDATE=http://127.0.0.1:8080/rel\r\n"
                            "ValidVersions=4,5\r\nRequestConfirmationBeforeInstall=1\r\nRestartProcess=0\r\n"
                            "ShutDownMethod=Using WM_CLOSE\r\nRunningProcess=<InstallDir>Prod.exe\r\n";
   EXPECT_EQ(Info(), want);
@@ -121,6 +124,7 @@ TEST_F(ReleaseTest, InformFileSetsAutoInformWithItsSize) {
   EXPECT_EQ(ini.Get("General", "AutoInform"), "1");
   EXPECT_EQ(ini.Get("AutoInform", "NameOfInformFile"), "News.txt");
   EXPECT_EQ(ini.Get("AutoInform", "SizeOfInformFile"), std::to_string(inform.size()));
+  EXPECT_EQ(ini.Get("AutoInform", "SHA256OfInformFile"), stub::Sha256Hex(inform));
   EXPECT_EQ(ini.Get("AutoInform", "DownloadURL_INFORM"), "https://127.0.0.1/news");
   EXPECT_EQ(ini.Get("AutoInform", "AutoInformW"), "480");
   EXPECT_EQ(ini.Get("AutoInform", "AutoInformH"), "320");
