@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "app/AgentDownload.win.h"
+#include "app/AutoInform.win.h"
 #include "app/MainWindow.win.h"
 #include "app/StubMain.win.h"
 #include "app/WebSource.win.h"
@@ -36,12 +37,13 @@ enum class CycleOutcome {
   kFailed,     // download or install failed: the next check tries again
 };
 
-// Hands an eligible release to its cycle. Until the update and inform cycles
-// are part of the agent, the check ends here and says which one would run.
+// Hands an eligible release to its cycle. Until the update cycle is part of
+// the agent, an update release ends the check here with a line saying so.
 CycleOutcome RunReleaseCycle(const InfoSettings& info) {
-  const char* cycle = info.AutoInformOn() ? "PerformAutoInform" : "PerformAutoUpdate";
-  DebugOut() << GetCurrentProcessId() << " PerformShot: " << cycle << " would run now" << EndLine;
-  WriteTrace(std::string("PerformShot: eligible release for ") + cycle);
+  if (info.AutoInformOn())
+    return PerformAutoInform(MainWindowHandle()) ? CycleOutcome::kDealtWith : CycleOutcome::kFailed;
+  DebugOut() << GetCurrentProcessId() << " PerformShot: PerformAutoUpdate would run now" << EndLine;
+  WriteTrace("PerformShot: eligible release for PerformAutoUpdate");
   return CycleOutcome::kNotRun;
 }
 

@@ -8,6 +8,7 @@
 #include "package/SetupCommand.h"
 #include "package/TGFileInfo.win.h"
 #include "package/UnPack.win.h"
+#include "package/WebPackage.h"
 #include "package/ZLibOpen.h"
 #include "ui/MsgBox.win.h"
 #include "update/Settings.win.h"
@@ -214,7 +215,29 @@ void ReportFailure(const ExtractOutcome& outcome, const LangLookup& words, bool 
   }
 }
 
+// The update agent of a front: the front itself, flagged as agent, saved in
+// the setup's temp folder for the engine with the front's time stamp.
+void WriteAgentFromFront(const std::string& agentName) {
+  const std::string reason = UnsafeNameReason(agentName);
+  std::string front;
+  if (!reason.empty() || !ReadFileText(GetExePath(), 0, front)) {
+    DebugOut() << GetCurrentProcessId() << " ==== the update agent is not written: " << agentName << " " << reason
+               << EndLine;
+    return;
+  }
+  const std::string agentPath = SetupTempFolder() + "\\" + agentName;
+  const std::string agent = AgentImageFromFront(front);
+  if (!agent.empty() && WriteTextFile(agentPath, agent, FileDosDateTime(GetExePath()), false))
+    DebugOut() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
+  else
+    DeleteFileA(agentPath.c_str());
+}
+
 }  // namespace
+
+std::string DamagedPackageMessage(const TGFileInfo& words, const std::string& packagePath, const std::string& detail) {
+  return DamagedPackageMessage(LanguageOf(words), packagePath, detail);
+}
 
 bool IsFolderLeftByOurRun(const std::string& folder) {
   return DirectoryExists(folder) && !IsLink(folder) && FileExists(folder + "\\" + kRunFolderMark);
@@ -378,13 +401,14 @@ void StartSetup(HWND window) {
       MsgError(0, text, own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList), own.Charset());
     SetProcessExitCode(kExitCannotWrite);
   } else if (own.IsWebFront()) {
-    // Internet fronts download their real package first; this build cannot,
-    // so the user is told instead of being left with nothing happening.
-    DebugOut() << GetCurrentProcessId() << " ==== internet package front: downloads not available" << EndLine;
-    MsgError(0, "This setup downloads its package from the Internet, which this version of the setup program "
-                "cannot do.<P>Please get the complete setup package from the publisher.",
-             own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList), own.Charset());
-    SetProcessExitCode(kExitSetupFailed);
+    if (!agentName.empty()) WriteAgentFromFront(agentName);
+    // A package beside the front is taken as it is, unless the front always
+    // downloads; the front itself, named like its package, is no copy of it.
+    std::string source = own.WebURL();
+    const std::string beside = LocalPackagePath(GetExeDir(false), own.WebPackageName());
+    if (!own.WebNoLocalCopy() && FileExists(beside) && !SameTextNoCase(beside, GetExePath()))
+      source = GetExeDir(false);
+    RunWebPackage(SetupTempFolder(), source, own.WebPackageName());
   } else {
     std::string packagePath = SwitchText("/SpanDiskFName1=");
     if (packagePath.empty() || packagePath == "TRUE") packagePath = GetExePath();

@@ -10,6 +10,7 @@
 
 #include "package/SetupCommand.h"
 #include "package/UnPack.win.h"
+#include "util/ExitCodes.h"
 
 namespace stub {
 
@@ -90,6 +91,20 @@ SetupResult RunSetup(const SetupRequest& request, SetupWorld& world);
 // code and returns whether the installation completed.
 bool RunSetup(const std::string& tempFolder, const std::string& packagePath, const std::string& agentName,
               const std::string& extraSwitches, bool foreground);
+
+// An internet front's setup: runs the real package lying at source + "\" +
+// name, or else downloads it from source + "/" + name into a folder of this
+// setup's own. The package runs only once it proved to be a whole package of
+// the front's product (and of the announced size, when downloaded); what was
+// downloaded is deleted afterwards whatever the outcome, a package found in
+// place never. Reports its own errors and sets a failure exit code.
+void RunWebPackage(const std::string& tempFolder, const std::string& source, const std::string& packageName);
+
+// The text of the damaged-package box: the package's own words ("s7") when
+// its language table has them, otherwise a plain English text naming the
+// file, followed by what was found.
+class TGFileInfo;
+std::string DamagedPackageMessage(const TGFileInfo& words, const std::string& packagePath, const std::string& detail);
 
 // The setup's own temp folder: the temp folder + "SETUP_" + the time of day of
 // the program file's time stamp. Made on first use, new and open to the user,

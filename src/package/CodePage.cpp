@@ -1,7 +1,6 @@
 #include "package/CodePage.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace stub {
 
@@ -107,10 +106,13 @@ std::optional<char32_t> NextUtf8(const std::string& text, size_t& at) {
   return c;
 }
 
+// "U+" and at least four upper-case hex digits. Written by hand: the stub
+// would otherwise link the whole printf formatter for this one text.
 std::string CodePointText(char32_t c) {
-  char text[16];
-  std::snprintf(text, sizeof text, "U+%04X", unsigned(c));
-  return text;
+  std::string digits;
+  for (unsigned value = unsigned(c); value != 0 || digits.size() < 4; value >>= 4)
+    digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xF]);
+  return "U+" + digits;
 }
 
 }  // namespace

@@ -239,14 +239,14 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
   DWORD error = ok ? 0 : GetLastError();
   written_.Wrote(IdOf(agent), request_.agentName, false);
   // The program image and the header strings, copied in pieces, with the
-  // stored length cleared: the agent finds its trailer at its physical end.
+  // stored length cleared (the agent finds its trailer at its physical end)
+  // and no trace of a signature the package carried.
   std::vector<char> piece(kBlockPiece);
   for (uint64_t at = 0; ok && at < firstBlockPosition_; at += piece.size()) {
     const size_t want = size_t(std::min<uint64_t>(piece.size(), firstBlockPosition_ - at));
     if (ReadZeroFilled(source, at, piece.data(), want) != want)
       return Fail(ExtractStatus::kDamaged, packagePath, "The package could not be read to its header's end.");
-    for (uint64_t i = kStoredLengthHighOffset; i < kPeSignatureOffset; ++i)
-      if (i >= at && i < at + want) piece[size_t(i - at)] = 0;
+    ClearAgentImageFields(reinterpret_cast<uint8_t*>(piece.data()), at, want);
     ok = agent.WriteAll(piece.data(), want);
     KeepMessagesFlowing();
   }

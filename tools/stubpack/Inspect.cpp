@@ -9,6 +9,7 @@
 #include "package/TGFileInfo.h"
 #include "package/Token.h"
 #include "package/UnPack.h"
+#include "package/WebPackage.h"
 #include "util/Files.h"
 #include "util/SUB.h"
 #include "util/Text.h"
@@ -55,6 +56,14 @@ std::string TokenText(const std::string& stored) {
   if (stored.empty()) return "(none)";
   auto plain = TryUnscrambleToken(stored);
   return stored + (plain ? "  plain " + Quoted(*plain) : "  (fails its check)");
+}
+
+// A pin is 64 hex digits; anything else is shown as found, marked.
+std::string PinText(const std::string& pin) {
+  if (pin.empty()) return "(none: signatures are not checked)";
+  const bool wellFormed =
+      pin.size() == 64 && pin.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  return pin + (wellFormed ? "" : "  (NOT a SHA-256 in hex)");
 }
 
 std::string OptionsText(uint8_t bits) {
@@ -149,6 +158,15 @@ std::vector<std::string> VolumePaths(const std::string& path, std::string& missi
   return paths;
 }
 
+// What an internet front does when started, in plain words.
+std::string InternetFrontText(const stub::TGFileInfo& front) {
+  const int64_t size = stub::AnnouncedPackageSize(front.WebPackageSize());
+  return "internet front:\n  downloads " + stub::PackageAddress(front.WebURL(), front.WebPackageName()) + "\n" +
+         "  size " + (size < 0 ? std::string("not announced") : std::to_string(size) + " bytes") + "\n" +
+         "  asks before downloading " + YesNo(front.ConfirmDownload()) + "\n" +
+         "  takes a package " + Quoted(front.WebPackageName()) + " beside it " + YesNo(!front.WebNoLocalCopy()) + "\n";
+}
+
 }  // namespace
 
 Status DescribePackage(const std::string& path, std::string& out) {
@@ -195,13 +213,16 @@ Status DescribePackage(const std::string& path, std::string& out) {
              ", original file " + Quoted(info.OriginalFileName()) + "\n";
       out += "  agent " + Quoted(info.AgentFileName()) + ", silent setup " + YesNo(info.SilentSetup()) + "\n";
       out += "  token " + TokenText(info.UpdateToken(false)) + "\n";
+      out += "  publisher pin " + PinText(info.PublisherPin()) + "\n";
       if (t.HeaderCount() >= kHeaderCountWeb) {
         out += "web fields: " + Quoted(info.WebFields()) + "\n";
         out += "  URL " + Quoted(info.WebURL()) + ", package " + Quoted(info.WebPackageName()) +
                ", always download " + YesNo(info.WebNoLocalCopy()) + ", size " + Quoted(info.WebPackageSize()) +
                "\n";
         out += "  token " + TokenText(info.WebToken(false)) + "\n";
+        out += "  publisher pin " + PinText(info.WebPublisherPin()) + "\n";
       }
+      if (t.IsWebFront()) out += InternetFrontText(info);
     }
     std::string damage;
     const std::vector<BlockLine> blocks = WalkBlocks(file, layout, headerRecords, damage);
