@@ -11,6 +11,7 @@
 #include "env/ShellFolders.win.h"
 #include "env/Switches.win.h"
 #include "env/Trace.win.h"
+#include "app/AgentCheck.win.h"
 #include "update/AgentState.win.h"
 #include "update/Settings.win.h"
 #include "update/TestMode.win.h"
@@ -39,20 +40,12 @@ bool ThisIs_X_AutoUpdate_Exe() {
   return g_isUpdateAgent && IsTransientCopyName(GetExePath(), OwnPackage().AgentFileName());
 }
 
-// The agent's tick until the update checks are scheduled from it: the
-// shut-down countdown and the tick count, whose value each tick reports.
-void CountingAgentTick() {
-  AgentState& agent = Agent();
-  if (BasicAgentTick(agent)) PostQuitMessage(0);
-  DebugOut() << GetCurrentProcessId() << " AutoUpdateTimerCount=" << agent.autoUpdateTimerCount << EndLine;
-}
-
 // Runs the main window for this package: a setup's ticks start the setup, an
 // agent's ticks drive the agent.
 void RunMainWindow(const std::string& className) {
   MainWindowSetup setup = MainWindowSetupFor(OwnPackage(), className, SwitchInt("/SleepX=", -1));
   setup.setupTick = StartSetup;
-  setup.agentTick = CountingAgentTick;
+  setup.agentTick = AgentTimerTick;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
   RunMainWindow(setup);
 }

@@ -171,22 +171,26 @@ def test_second_start_forwards_the_requests_and_starts_nothing(agent, listener, 
     copy_gone_with_its_batch(agent)
 
 
-@pytest.mark.parametrize('test_value, ends', [(1, True), (2, True), (0, False)])
-def test_test_request_to_a_fresh_copy(agent, debug_viewer, test_value, ends):
+@pytest.mark.parametrize('test_value, ends, counts', [(1, True, [2, 3, 4]), (2, True, [1, 2, 3]),
+                                                      (0, False, [2, 3, 4])])
+def test_test_request_to_a_fresh_copy(agent, debug_viewer, boxes, test_value, ends, counts):
     # No copy ran before: "/TEST=" above 0 also tells the copy to end after two more ticks.
     code, _ = agent.run('/DELAY=100', f'/TEST={test_value}')
     assert code == 0
     pid = agent.copy_pid(10000)
     assert pid
+    if test_value == 2:
+        # The user's check asks first; its tick starts the count afresh at 0.
+        assert boxes.wait()
+        boxes.answer('No')
     if ends:
         assert winctl('gone', COPY_CLASS, 10000)[0] == 0
-        assert counts_of(debug_viewer.text(), pid) == [2, 3, 4]
+        assert counts_of(debug_viewer.text(), pid) == counts
         copy_gone_with_its_batch(agent)
     else:
         time.sleep(4)
         assert agent.copy_pid() == pid
-        counts = counts_of(debug_viewer.text(), pid)
-        assert counts[:3] == [2, 3, 4], counts
+        assert counts_of(debug_viewer.text(), pid)[:3] == counts
 
 
 def test_restart_request_makes_a_new_copy_after_its_wait(agent, debug_viewer):

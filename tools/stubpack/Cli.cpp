@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "Release.h"
 #include "StdFile.h"
 #include "Values.h"
 #include "package/CodePage.h"
@@ -22,6 +23,7 @@ const char kOverview[] =
     "  stubpack build --stub STUB.exe --out PACKAGE [options]   write a package\n"
     "  stubpack info PACKAGE                                      show what a package holds\n"
     "  stubpack verify PACKAGE                                    check it as the stub will\n"
+    "  stubpack release PACKAGE --out INFO --token PLAIN --version N   publish an update\n"
     "  stubpack token scramble PLAIN [--seed N]                   a token in its stored form\n"
     "  stubpack token unscramble LETTERS                          a stored token's plain value\n"
     "  stubpack scramble IN OUT [--key N | --seed N]              a text file in \"Scrambled=01\" form\n"
@@ -504,6 +506,7 @@ Status ReadLanguageFile(const std::string& path, std::vector<LanguageSpec>& lang
 std::string HelpText(const std::string& topic) {
   if (topic == "build") return BuildHelp();
   if (topic == "info") return kInfoHelp;
+  if (topic == "release") return kReleaseHelp;
   if (topic == "verify") return kVerifyHelp;
   if (topic == "token") return kTokenHelp;
   if (topic == "scramble" || topic == "unscramble") return kScrambleHelp;

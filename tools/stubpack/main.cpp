@@ -8,6 +8,7 @@
 #include "Builder.h"
 #include "Cli.h"
 #include "Inspect.h"
+#include "Release.h"
 #include "Seeded.h"
 #include "StdFile.h"
 #include "package/Token.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     std::cerr << HelpText("");
     return kExitUsage;
   }
+  if (args[0] == "release") return RunRelease({args.begin() + 1, args.end()});
   Invocation inv;
   if (Status status = ParseCommandLine(args, inv); !status.Ok()) return Report(status);
   return Report(Run(inv));

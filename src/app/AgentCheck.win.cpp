@@ -1,0 +1,195 @@
+// The agent's checks as its timer runs them.
+#include "app/AgentCheck.win.h"
+
+#include <windows.h>
+
+#include "app/AgentDownload.win.h"
+#include "app/MainWindow.win.h"
+#include "app/StubMain.win.h"
+#include "app/WebSource.win.h"
+#include "env/Trace.win.h"
+#include "package/TGFileInfo.h"
+#include "ui/MsgBox.win.h"
+#include "update/AgentState.win.h"
+#include "update/Eligibility.h"
+#include "update/Settings.win.h"
+#include "update/TestMode.win.h"
+#include "util/Clock.win.h"
+#include "util/DebugOut.win.h"
+#include "util/Files.win.h"
+#include "util/SystemInfo.win.h"
+#include "util/Text.h"
+
+namespace stub {
+
+namespace {
+
+const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
+
+// The agent's listener events around the information download.
+constexpr int32_t kInfoFetchEvent = 40;
+
+// How the cycle that took an eligible release ended.
+enum class CycleOutcome {
+  kNotRun,     // no cycle is there to take it: the release stays unrecorded
+  kDealtWith,  // installed, shown, or declined by the user
+  kFailed,     // download or install failed: the next check tries again
+};
+
+// Hands an eligible release to its cycle. Until the update and inform cycles
+// are part of the agent, the check ends here and says which one would run.
+CycleOutcome RunReleaseCycle(const InfoSettings& info) {
+  const char* cycle = info.AutoInformOn() ? "PerformAutoInform" : "PerformAutoUpdate";
+  DebugOut() << GetCurrentProcessId() << " PerformShot: " << cycle << " would run now" << EndLine;
+  WriteTrace(std::string("PerformShot: eligible release for ") + cycle);
+  return CycleOutcome::kNotRun;
+}
+
+// The release counts as seen only once it was dealt with, so a failed
+// download or install is tried again at the next check.
+void RecordRelease(OriginalSettings& original, const InfoSettings& info) {
+  original.WriteReAskSecondsLast(GetNowSeconds());
+  original.WriteStamp(info.Stamp());
+}
+
+int64_t FolderFileSize(const std::string& path) { return FileExists(path) ? FileSizeByName(path) : -1; }
+
+SizeProbe SourceSizes() {
+  SizeProbe probe;
+  probe.folderFileSize = FolderFileSize;
+  probe.internetConnected = [] {
+    std::string ignored;
+    return WebConnected(ignored);
+  };
+  probe.webFileSize = WebFileSize;
+  return probe;
+}
+
+void FetchInfoFileOnly() {
+  DebugOut() << "-------------- JustDownloadInfoFile ---------------" << EndLine;
+  NotifyListener(kInfoFetchEvent, 1);
+  FetchAgentFile(OwnPackage().InfoURL(), OwnPackage().InfoFileName(), kInfoDownload);
+  NotifyListener(kInfoFetchEvent, 2);
+}
+
+// The box that tells the user the result of a check that found nothing to offer.
+void ShowCheckResult(const OriginalSettings& original, const DownloadResult& fetch, bool isInfoFile,
+                     const Eligibility& eligibility) {
+  const AgentState& agent = Agent();
+  std::string connectionError;
+  const bool connected = WebConnected(connectionError);
+  DebugOut() << GetCurrentProcessId() << " TestMode=" << TrueFalse(agent.testMode)
+             << " InternetConnected=" << TrueFalse(connected) << EndLine;
+  switch (ResultBoxFor(true, false, isInfoFile, agent.testMode, connected)) {
+    case CheckResultBox::kNone:
+      break;
+    case CheckResultBox::kNoConnection: {
+      std::string text = original.AutoUpdateText(2);
+      if (!connectionError.empty()) text += "<P><P>" + connectionError;
+      MsgError(0, text, original.ErrorCaption(), original.BtnText(), original.CharSet());
+      break;
+    }
+    case CheckResultBox::kFetchFailed: {
+      const std::string text = FetchFailureText(fetch.errorText, fetch.source, fetch.gotContent,
+                                                original.AutoUpdateText(4), original.AutoUpdateText(5));
+      WriteTrace("ERROR: " + text);
+      MsgError(0, text, original.ErrorCaption(), original.BtnText(), original.CharSet());
+      break;
+    }
+    case CheckResultBox::kNothingToDo: {
+      std::string text = original.AutoUpdateText(21);
+      if (DeveloperMode())
+        text += "<P><P>(" + IntToStr(eligibility.code) + " - " + eligibility.text + ")   ";
+      MsgWarning(1, text, original.AttentionCaption(), original.BtnText(), original.CharSet(), 0);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void AskBeforeShot(int& status) {
+  const AgentState& agent = Agent();
+  const OriginalSettings original = OriginalFile();
+  const bool testMode = CheckTestMode(true);
+  const std::string address = testMode ? agent.testModeURL : OwnPackage().InfoURL();
+  std::string where = original.AutoUpdateText(23, "");
+  if (address.size() < 2 || address[1] == ':') where.clear();
+  std::string note = "<P><P><T><B>PLEASE NOTE</B> - You are now running in <B>Test Mode</B>!";
+  if (!CheckTestMode(true)) note.clear();
+  const std::string text = ReplaceString(original.AutoUpdateText(22, "") + where + original.AutoUpdateText(24, "") +
+                                             note,
+                                         "PROG_NAME", original.ProgramName());
+  if (!MsgYesNo(1, text, original.ConfirmCaption(), original.BtnText(), original.CharSet(), 0)) status = kNoShot;
+}
+
+void PerformShot() {
+  AgentState& agent = Agent();
+  const uint32_t pid = GetCurrentProcessId();
+  DebugOut() << pid << " Fire  " << SecondsDateText(GetNowSeconds()) << EndLine;
+  CheckTestMode(true);
+  bool done = false;
+
+  agent.agentActivity = 1;
+  NotifyListener(kInfoFetchEvent, 1);
+  const DownloadResult fetch = FetchAgentFile(OwnPackage().InfoURL(), OwnPackage().InfoFileName(), kInfoDownload);
+  NotifyListener(kInfoFetchEvent, 2);
+
+  OriginalSettings original = OriginalFile();
+  original.WriteProbeSecondsLast(GetNowSeconds());
+
+  const InfoSettings info = InfoFile();
+  const bool isInfoFile = fetch.fetched && IsInformationFile(info);
+  if (fetch.fetched && !isInfoFile) WriteTrace("ERROR: no information file came from " + fetch.source);
+  CheckContext context;
+  context.now = GetNowSeconds();
+  context.interactive = agent.interactiveCheck == 1;
+  context.testMode = agent.testMode;
+  context.testModeURL = agent.testModeURL;
+  context.ownFileNames = OwnAgentFileNames();
+  const Eligibility eligibility = GetOkToPerformAU(isInfoFile, original, info, context, SourceSizes());
+  DebugOut() << pid << " GetOkToPerformAU=" << eligibility.code << EndLine;
+  for (const std::string& note : eligibility.notes) WriteTrace(note);
+  WriteTrace("GetOkToPerformAU = " + IntToStr(eligibility.code) + " - " + eligibility.text);
+
+  if (eligibility.ok()) {
+    DebugOut() << pid << " ==== PerformShot-1 ====" << EndLine;
+    done = true;
+    if (RunReleaseCycle(info) == CycleOutcome::kDealtWith) RecordRelease(original, info);
+    DebugOut() << pid << " ==== PerformShot-2 ====" << EndLine;
+  }
+
+  if (agent.interactiveCheck == 1) {
+    WaitWithMessages(50, 1000);
+    // The window was the owner of the download's progress.
+    if (HWND window = MainWindowHandle()) ShowWindow(window, SW_HIDE);
+    if (!done) ShowCheckResult(original, fetch, isInfoFile, eligibility);
+  }
+}
+
+void AgentTimerTick() {
+  AgentState& agent = Agent();
+  const TickPlan plan = StartAgentTick(agent);
+  if (plan.skip) return;
+  if (plan.fetchInfoOnly) {
+    FetchInfoFileOnly();
+    EndAgentTick(agent);
+    return;
+  }
+  const OriginalSettings original = OriginalFile();
+  SetMsgBoxFont(original.FontName(), original.FontSize(), original.CharSet());
+  if (plan.quit) PostQuitMessage(0);
+  DebugOut() << GetCurrentProcessId() << " AutoUpdateTimerCount=" << agent.autoUpdateTimerCount << EndLine;
+
+  if (plan.considerCheck) {
+    CheckTestMode(false);
+    int status = ShotTimeStatus(agent, GetNowSeconds(), original.ProbeSecondsLast(), original.ProbeSecondsInterval());
+    DebugOut() << GetCurrentProcessId() << " ShotTimeStatus=" << status << EndLine;
+    if (status == kOnlyShotOfRun) agent.probeEnabled = false;
+    if (AskFirst(status, agent.interactiveCheck, GetOverrideSlot(kSlotAskBeforeCheck))) AskBeforeShot(status);
+    if (status > kNoShot) PerformShot();
+  }
+  EndAgentTick(agent);
+}
+
+}  // namespace stub

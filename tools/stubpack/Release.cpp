@@ -1,0 +1,306 @@
+#include "Release.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "Cli.h"
+#include "StdFile.h"
+#include "package/TGFileInfo.h"
+#include "package/Token.h"
+#include "package/UnPack.h"
+#include "util/Text.h"
+
+namespace stubpack {
+
+const char kReleaseHelp[] =
+    "stubpack release PACKAGE --out INFO --token PLAIN --version N [options]\n"
+    "\n"
+    "Writes the information file INFO for the update package PACKAGE, or updates it\n"
+    "when it exists (its other keys stay). The package must carry the token PLAIN.\n"
+    "Written: NameOfUpdateFile, SizeOfUpdateFile (the package's real size), VersionNew,\n"
+    "a fresh Stamp (one the file did not hold), and what the options give.\n"
+    "\n"
+    "  --url URL                 DownloadURL_UPDATE: where the package will lie (web or folder)\n"
+    "  --valid-versions LIST     ValidVersions, such as 5,6,7 (empty: any installed version)\n"
+    "  --stamp N                 this Stamp instead of a fresh one\n"
+    "  --template FILE           keys taken from FILE first (an information file or part of one)\n"
+    "  --inform FILE             AutoInform=1, NameOfInformFile and SizeOfInformFile of FILE\n"
+    "  --inform-url URL          DownloadURL_INFORM\n"
+    "  --shutdown METHOD         ShutDownMethod: \"Issue a Message Box\", \"Using WM_CLOSE\",\n"
+    "                            \"Using WM_QUIT\", \"Using Terminate Process\", \"Don't Shut Down\"\n"
+    "  --running-process PATH    RunningProcess (path variables such as <InstallDir>App.exe)\n"
+    "  --program-name NAME       ProgramName\n"
+    "Switches (each sets its key to 1, or to 0 with =0):\n"
+    "  --confirm-download  --confirm-download-force  --confirm-install  --confirm-install-force\n"
+    "  --background  --restart  --inform-finish  --remove-startup-shortcut  --remove-check-shortcut\n";
+
+namespace {
+
+const char kNewSetup[] = "NewSetup";
+
+struct SwitchOption {
+  const char* option;
+  const char* key;
+};
+const SwitchOption kSwitches[] = {
+    {"--confirm-download", "RequestConfirmationBeforeDownload"},
+    {"--confirm-download-force", "RequestConfirmationBeforeDownloadForce"},
+    {"--confirm-install", "RequestConfirmationBeforeInstall"},
+    {"--confirm-install-force", "RequestConfirmationBeforeInstallForce"},
+    {"--background", "BackgroundUpdate"},
+    {"--restart", "RestartProcess"},
+    {"--inform-finish", "InformFinish"},
+    {"--remove-startup-shortcut", "RemoveStartUpShortcut"},
+    {"--remove-check-shortcut", "RemoveCheckForNewUpdateShortcut"},
+};
+
+struct TextOption {
+  const char* option;
+  const char* section;
+  const char* key;
+};
+const TextOption kTexts[] = {
+    {"--shutdown", kNewSetup, "ShutDownMethod"},
+    {"--running-process", kNewSetup, "RunningProcess"},
+    {"--program-name", kNewSetup, "ProgramName"},
+    {"--inform-url", "AutoInform", "DownloadURL_INFORM"},
+};
+
+const char* const kShutDownMethods[] = {"Issue a Message Box", "Using WM_CLOSE", "Using WM_QUIT",
+                                        "Using Terminate Process", "Don't Shut Down"};
+
+bool Fail(std::string& error, const std::string& message) {
+  error = message;
+  return false;
+}
+
+bool ParseInt32(const std::string& text, int32_t& value) {
+  const int64_t n = stub::StrToInt64Def(text, INT64_MIN);
+  if (n == INT64_MIN || n < INT32_MIN || n > INT32_MAX) return false;
+  value = int32_t(n);
+  return true;
+}
+
+}  // namespace
+
+IniText IniText::Parse(const std::string& text) {
+  IniText ini;
+  std::string section;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = stub::Trim(text.substr(start, end - start));
+    start = end + 1;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      section = stub::Trim(line.substr(1, line.size() - 2));
+      if (!ini.Find(section)) ini.sections_.push_back({section, {}});
+    } else if (!section.empty() && line.find('=') != std::string::npos && line[0] != ';') {
+      const size_t eq = line.find('=');
+      ini.Set(section, stub::Trim(line.substr(0, eq)), stub::Trim(line.substr(eq + 1)));
+    }
+  }
+  return ini;
+}
+
+IniText::Section* IniText::Find(const std::string& name) {
+  for (Section& section : sections_)
+    if (stub::SameTextNoCase(section.name, name)) return &section;
+  return nullptr;
+}
+
+const IniText::Section* IniText::Find(const std::string& name) const {
+  return const_cast<IniText*>(this)->Find(name);
+}
+
+void IniText::Set(const std::string& section, const std::string& key, const std::string& value) {
+  Section* found = Find(section);
+  if (!found) {
+    sections_.push_back({section, {}});
+    found = &sections_.back();
+  }
+  for (auto& entry : found->keys) {
+    if (stub::SameTextNoCase(entry.first, key)) {
+      entry.second = value;
+      return;
+    }
+  }
+  found->keys.emplace_back(key, value);
+}
+
+std::optional<std::string> IniText::Get(const std::string& section, const std::string& key) const {
+  const Section* found = Find(section);
+  if (!found) return std::nullopt;
+  for (const auto& entry : found->keys)
+    if (stub::SameTextNoCase(entry.first, key)) return entry.second;
+  return std::nullopt;
+}
+
+void IniText::Merge(const IniText& other) {
+  for (const Section& section : other.sections_) {
+    if (!Find(section.name)) sections_.push_back({section.name, {}});
+    for (const auto& entry : section.keys) Set(section.name, entry.first, entry.second);
+  }
+}
+
+std::string IniText::Text() const {
+  std::string text;
+  for (const Section& section : sections_) {
+    if (!text.empty()) text += "\r\n";
+    text += "[" + section.name + "]\r\n";
+    for (const auto& entry : section.keys) text += entry.first + "=" + entry.second + "\r\n";
+  }
+  return text;
+}
+
+bool ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec, std::string& error) {
+  spec = ReleaseSpec();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    bool known = false;
+    for (const SwitchOption& option : kSwitches) {
+      if (name != option.option) continue;
+      const std::string value = eq == std::string::npos ? "1" : arg.substr(eq + 1);
+      if (value != "0" && value != "1") return Fail(error, name + " takes =0 or =1");
+      spec.keys.push_back({kNewSetup, {option.key, value}});
+      known = true;
+    }
+    if (known) continue;
+    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      if (!spec.package.empty()) return Fail(error, "one package only: " + arg);
+      spec.package = arg;
+      continue;
+    }
+    if (i + 1 >= args.size()) return Fail(error, arg + " needs a value");
+    const std::string value = args[++i];
+    for (const TextOption& option : kTexts) {
+      if (arg != option.option) continue;
+      if (arg == "--shutdown") {
+        bool method = false;
+        for (const char* m : kShutDownMethods) method = method || value == m;
+        if (!method) return Fail(error, "--shutdown takes one of the methods in \"stubpack help release\"");
+      }
+      spec.keys.push_back({option.section, {option.key, value}});
+      known = true;
+    }
+    if (known) continue;
+    int32_t number = 0;
+    if (arg == "--out") spec.out = value;
+    else if (arg == "--token") spec.token = value;
+    else if (arg == "--template") spec.templateFile = value;
+    else if (arg == "--inform") spec.informFile = value;
+    else if (arg == "--url") spec.url = value;
+    else if (arg == "--valid-versions") spec.validVersions = value;
+    else if (arg == "--version" || arg == "--stamp") {
+      if (!ParseInt32(value, number)) return Fail(error, arg + " needs a 32-bit number");
+      (arg == "--version" ? spec.version : spec.stamp) = number;
+    } else {
+      return Fail(error, "unknown option " + arg + " for release");
+    }
+  }
+  if (spec.package.empty() || spec.out.empty() || spec.token.empty() || !spec.version)
+    return Fail(error, "usage: stubpack release PACKAGE --out INFO --token PLAIN --version N [options]");
+  if (*spec.version <= 0) return Fail(error, "--version must be above 0: agents take 0 for no release");
+  return true;
+}
+
+bool WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& report, std::string& error,
+                  bool& ioError) {
+  ioError = true;
+  InputFile package;
+  if (!package.Open(spec.package)) return Fail(error, "cannot read " + spec.package);
+  const stub::TGFileInfo info(package);
+  ioError = false;
+  if (!info.Trailer().HasMagic()) return Fail(error, spec.package + " is no package");
+  if (info.IsUpdateAgent() || info.IsWebFront())
+    return Fail(error, spec.package + " is an update agent or internet front, not an update package");
+  const std::optional<std::string> token = stub::TryUnscrambleToken(info.UpdateToken(false));
+  if (!token || *token != spec.token)
+    return Fail(error, spec.package + " carries another token than the one given: agents would refuse it");
+  const std::string name = BaseNameOf(spec.package);
+  const std::string unsafe = stub::UnsafeNameReason(name);
+  if (!unsafe.empty()) return Fail(error, "the package's name cannot be published: " + unsafe);
+
+  IniText ini;
+  std::string existing;
+  if (IsRegularFile(spec.out)) {
+    ioError = true;
+    if (!ReadWholeFile(spec.out, existing)) return Fail(error, "cannot read " + spec.out);
+    ini = IniText::Parse(existing);
+  }
+  if (!spec.templateFile.empty()) {
+    std::string text;
+    ioError = true;
+    if (!ReadWholeFile(spec.templateFile, text)) return Fail(error, "cannot read " + spec.templateFile);
+    ini.Merge(IniText::Parse(text));
+  }
+
+  std::vector<std::pair<std::string, std::pair<std::string, std::string>>> written;
+  auto set = [&](const std::string& section, const std::string& key, const std::string& value) {
+    ini.Set(section, key, value);
+    written.push_back({section, {key, value}});
+  };
+  set(kNewSetup, "NameOfUpdateFile", name);
+  set(kNewSetup, "SizeOfUpdateFile", stub::IntToStr(int64_t(package.Size())));
+  set(kNewSetup, "VersionNew", stub::IntToStr(*spec.version));
+  // A stamp the agents have not seen makes them ask at once.
+  const int32_t previous = int32_t(stub::StrToInt64Def(ini.Get(kNewSetup, "Stamp").value_or(""), 0));
+  int32_t stamp = spec.stamp ? *spec.stamp : int32_t(freshStamp & 0x7FFFFFFF);
+  if (!spec.stamp && stamp == previous) stamp = stamp == INT32_MAX ? 1 : stamp + 1;
+  set(kNewSetup, "Stamp", stub::IntToStr(stamp));
+  if (spec.url) set(kNewSetup, "DownloadURL_UPDATE", *spec.url);
+  if (spec.validVersions) set(kNewSetup, "ValidVersions", *spec.validVersions);
+  for (const auto& entry : spec.keys) set(entry.first, entry.second.first, entry.second.second);
+  if (!spec.informFile.empty()) {
+    InputFile inform;
+    ioError = true;
+    if (!inform.Open(spec.informFile)) return Fail(error, "cannot read " + spec.informFile);
+    set("General", "AutoInform", "1");
+    set("AutoInform", "NameOfInformFile", BaseNameOf(spec.informFile));
+    set("AutoInform", "SizeOfInformFile", stub::IntToStr(int64_t(inform.Size())));
+  }
+  if (!ini.Get(kNewSetup, "DownloadURL_UPDATE"))
+    return Fail(error, "no --url given and none in the file: agents would see no release");
+
+  ioError = true;
+  if (!WriteWholeFile(spec.out, ini.Text())) return Fail(error, "cannot write " + spec.out);
+  ioError = false;
+  report = (existing.empty() ? "wrote " : "updated ") + spec.out + "\n";
+  for (const auto& entry : written)
+    report += "  [" + entry.first + "] " + entry.second.first + "=" + entry.second.second + "\n";
+  return true;
+}
+
+}  // namespace stubpack
+
+namespace stubpack {
+
+int RunRelease(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kReleaseHelp;
+      return kExitOk;
+    }
+  }
+  ReleaseSpec spec;
+  std::string error;
+  if (!ParseRelease(args, spec, error)) {
+    std::cerr << "stubpack: " << error << "\n";
+    return kExitUsage;
+  }
+  // Seconds since 2020: a new stamp for every release made a second or more apart.
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const uint32_t fresh = uint32_t(std::chrono::duration_cast<std::chrono::seconds>(now).count() - 1577836800);
+  std::string report;
+  bool ioError = false;
+  if (!WriteRelease(spec, fresh, report, error, ioError)) {
+    std::cerr << "stubpack: " << error << "\n";
+    return ioError ? kExitIo : kExitRefused;
+  }
+  std::cout << report;
+  return kExitOk;
+}
+
+}  // namespace stubpack

@@ -1,0 +1,66 @@
+// `stubpack release`: the publisher's side of an update. From a built update
+// package it writes (or updates) the information file that installed agents
+// fetch: where the package lies, its real size, the new version, a fresh
+// stamp, which installed versions it may replace and how the agent behaves.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace stubpack {
+
+struct ReleaseSpec {
+  std::string package;       // the built update package
+  std::string out;           // the information file, written or updated
+  std::string templateFile;  // optional: keys taken over before the options
+  std::string token;         // plain token the package must carry
+  std::optional<int32_t> version;  // VersionNew (required, above 0)
+  std::optional<int32_t> stamp;    // default: a fresh one, never the previous one
+  std::optional<std::string> url;  // DownloadURL_UPDATE
+  std::optional<std::string> validVersions;
+  std::string informFile;          // optional: the inform file beside the package
+  // Further keys as section, key, value: the switches and texts given as options.
+  std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keys;
+};
+
+// One INI text kept in its order: sections and keys as written, lines ending CRLF.
+class IniText {
+ public:
+  // Reads "[Section]" and "key=value" lines; other lines are dropped.
+  static IniText Parse(const std::string& text);
+  // Sets a key (names compared without letter case), adding section and key at the end when new.
+  void Set(const std::string& section, const std::string& key, const std::string& value);
+  std::optional<std::string> Get(const std::string& section, const std::string& key) const;
+  // Every key of `other` set here.
+  void Merge(const IniText& other);
+  std::string Text() const;
+
+ private:
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;
+  };
+  Section* Find(const std::string& name);
+  const Section* Find(const std::string& name) const;
+  std::vector<Section> sections_;
+};
+
+// Writes the information file. `report` lists what was written; false with
+// `error` for a refused package or a file that cannot be read or written
+// (`ioError` tells which).
+bool WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& report, std::string& error,
+                  bool& ioError);
+
+// Parses the options of `stubpack release` (after the command word).
+bool ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec, std::string& error);
+
+extern const char kReleaseHelp[];
+
+// The whole command: its arguments after the word "release"; the exit code.
+int RunRelease(const std::vector<std::string>& args);
+
+}  // namespace stubpack
