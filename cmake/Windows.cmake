@@ -55,9 +55,11 @@ add_custom_command(TARGET stub POST_BUILD
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/move-pe-header.py $<TARGET_FILE:stub>
   VERBATIM)
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/tests/e2e/winctl/CMakeLists.txt)
-  add_subdirectory(tests/e2e/winctl)
-endif()
+foreach(helper winctl product)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tests/e2e/${helper}/CMakeLists.txt)
+    add_subdirectory(tests/e2e/${helper})
+  endif()
+endforeach()
 
 foreach(tool engine vdebug stubpack)
   if(EXISTS ${PROJECT_SOURCE_DIR}/tools/${tool}/CMakeLists.txt)

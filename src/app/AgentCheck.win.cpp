@@ -6,6 +6,8 @@
 #include "app/AgentDownload.win.h"
 #include "app/MainWindow.win.h"
 #include "app/StubMain.win.h"
+#include "app/TransientCopy.win.h"
+#include "app/UpdateCycle.win.h"
 #include "app/WebSource.win.h"
 #include "env/Trace.win.h"
 #include "package/TGFileInfo.h"
@@ -32,17 +34,26 @@ constexpr int32_t kInfoFetchEvent = 40;
 // How the cycle that took an eligible release ended.
 enum class CycleOutcome {
   kNotRun,     // no cycle is there to take it: the release stays unrecorded
-  kDealtWith,  // installed, shown, or declined by the user
+  kDealtWith,  // shown, or declined by the user
+  kInstalled,  // installed: the agent restarts in its new version
   kFailed,     // download or install failed: the next check tries again
 };
 
-// Hands an eligible release to its cycle. Until the update and inform cycles
-// are part of the agent, the check ends here and says which one would run.
+// Hands an eligible release to its cycle. Until the inform cycle is part of
+// the agent, a check for a message ends here and says that it would run.
 CycleOutcome RunReleaseCycle(const InfoSettings& info) {
-  const char* cycle = info.AutoInformOn() ? "PerformAutoInform" : "PerformAutoUpdate";
-  DebugOut() << GetCurrentProcessId() << " PerformShot: " << cycle << " would run now" << EndLine;
-  WriteTrace(std::string("PerformShot: eligible release for ") + cycle);
-  return CycleOutcome::kNotRun;
+  if (info.AutoInformOn()) {
+    DebugOut() << GetCurrentProcessId() << " PerformShot: PerformAutoInform would run now" << EndLine;
+    WriteTrace("PerformShot: eligible release for PerformAutoInform");
+    return CycleOutcome::kNotRun;
+  }
+  switch (PerformAutoUpdate()) {
+    case UpdateOutcome::kInstalled: return CycleOutcome::kInstalled;
+    case UpdateOutcome::kDeclined: return CycleOutcome::kDealtWith;
+    case UpdateOutcome::kNoRelease:
+    case UpdateOutcome::kFailed: break;
+  }
+  return CycleOutcome::kFailed;
 }
 
 // The release counts as seen only once it was dealt with, so a failed
@@ -155,7 +166,9 @@ void PerformShot() {
   if (eligibility.ok()) {
     DebugOut() << pid << " ==== PerformShot-1 ====" << EndLine;
     done = true;
-    if (RunReleaseCycle(info) == CycleOutcome::kDealtWith) RecordRelease(original, info);
+    const CycleOutcome outcome = RunReleaseCycle(info);
+    if (outcome == CycleOutcome::kDealtWith || outcome == CycleOutcome::kInstalled) RecordRelease(original, info);
+    if (outcome == CycleOutcome::kInstalled) ReStartAutoUpdateExe();
     DebugOut() << pid << " ==== PerformShot-2 ====" << EndLine;
   }
 

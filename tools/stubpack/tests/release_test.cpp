@@ -36,10 +36,10 @@ class ReleaseTest : public ::testing::Test {
     spec.seed = 3;
     if (!token.empty()) spec.token = token;
     spec.updateAgent = agent;
-    if (!agent) spec.files.push_back({Path("Engine.exe"), "Engine.exe*", true, 0});
+    if (!agent) spec.files.push_back({Path("Engine.exe"), "Engine.exe*", true, 0, ""});
     BuildResult result;
-    std::string error;
-    EXPECT_TRUE(BuildPackage(spec, result, error)) << error;
+    const Status status = BuildPackage(spec, result);
+    EXPECT_TRUE(status.Ok()) << status.Message();
     return spec.outPath;
   }
 
