@@ -1,7 +1,7 @@
 #include "update/UpdateSource.h"
 
 #include "env/Trace.h"
-#include "package/UnPack.h"
+#include "package/NameRule.h"
 #include "util/Files.h"
 #include "util/Text.h"
 

@@ -5,9 +5,9 @@
 
 #include "Cli.h"
 #include "StdFile.h"
+#include "package/NameRule.h"
 #include "package/TGFileInfo.h"
 #include "package/Token.h"
-#include "package/UnPack.h"
 #include "util/Text.h"
 
 namespace stubpack {
@@ -68,11 +68,6 @@ const TextOption kTexts[] = {
 
 const char* const kShutDownMethods[] = {"Issue a Message Box", "Using WM_CLOSE", "Using WM_QUIT",
                                         "Using Terminate Process", "Don't Shut Down"};
-
-bool Fail(std::string& error, const std::string& message) {
-  error = message;
-  return false;
-}
 
 bool ParseInt32(const std::string& text, int32_t& value) {
   const int64_t n = stub::StrToInt64Def(text, INT64_MIN);
@@ -153,7 +148,7 @@ std::string IniText::Text() const {
   return text;
 }
 
-bool ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec, std::string& error) {
+Status ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec) {
   spec = ReleaseSpec();
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -163,24 +158,24 @@ bool ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec, std::
     for (const SwitchOption& option : kSwitches) {
       if (name != option.option) continue;
       const std::string value = eq == std::string::npos ? "1" : arg.substr(eq + 1);
-      if (value != "0" && value != "1") return Fail(error, name + " takes =0 or =1");
+      if (value != "0" && value != "1") return Status::Usage(name + " takes =0 or =1");
       spec.keys.push_back({kNewSetup, {option.key, value}});
       known = true;
     }
     if (known) continue;
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      if (!spec.package.empty()) return Fail(error, "one package only: " + arg);
+      if (!spec.package.empty()) return Status::Usage("one package only: " + arg);
       spec.package = arg;
       continue;
     }
-    if (i + 1 >= args.size()) return Fail(error, arg + " needs a value");
+    if (i + 1 >= args.size()) return Status::Usage(arg + " needs a value");
     const std::string value = args[++i];
     for (const TextOption& option : kTexts) {
       if (arg != option.option) continue;
       if (arg == "--shutdown") {
         bool method = false;
         for (const char* m : kShutDownMethods) method = method || value == m;
-        if (!method) return Fail(error, "--shutdown takes one of the methods in \"stubpack help release\"");
+        if (!method) return Status::Usage("--shutdown takes one of the methods in \"stubpack help release\"");
       }
       spec.keys.push_back({option.section, {option.key, value}});
       known = true;
@@ -194,46 +189,41 @@ bool ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec, std::
     else if (arg == "--url") spec.url = value;
     else if (arg == "--valid-versions") spec.validVersions = value;
     else if (arg == "--version" || arg == "--stamp") {
-      if (!ParseInt32(value, number)) return Fail(error, arg + " needs a 32-bit number");
+      if (!ParseInt32(value, number)) return Status::Usage(arg + " needs a 32-bit number");
       (arg == "--version" ? spec.version : spec.stamp) = number;
     } else {
-      return Fail(error, "unknown option " + arg + " for release");
+      return Status::Usage("unknown option " + arg + " for release");
     }
   }
   if (spec.package.empty() || spec.out.empty() || spec.token.empty() || !spec.version)
-    return Fail(error, "usage: stubpack release PACKAGE --out INFO --token PLAIN --version N [options]");
-  if (*spec.version <= 0) return Fail(error, "--version must be above 0: agents take 0 for no release");
-  return true;
+    return Status::Usage("usage: stubpack release PACKAGE --out INFO --token PLAIN --version N [options]");
+  if (*spec.version <= 0) return Status::Usage("--version must be above 0: agents take 0 for no release");
+  return Status();
 }
 
-bool WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& report, std::string& error,
-                  bool& ioError) {
-  ioError = true;
+Status WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& report) {
   InputFile package;
-  if (!package.Open(spec.package)) return Fail(error, "cannot read " + spec.package);
+  if (!package.Open(spec.package)) return Status::Io("cannot read " + spec.package);
   const stub::TGFileInfo info(package);
-  ioError = false;
-  if (!info.Trailer().HasMagic()) return Fail(error, spec.package + " is no package");
+  if (!info.Trailer().HasMagic()) return Status::Refused(spec.package + " is no package");
   if (info.IsUpdateAgent() || info.IsWebFront())
-    return Fail(error, spec.package + " is an update agent or internet front, not an update package");
+    return Status::Refused(spec.package + " is an update agent or internet front, not an update package");
   const std::optional<std::string> token = stub::TryUnscrambleToken(info.UpdateToken(false));
   if (!token || *token != spec.token)
-    return Fail(error, spec.package + " carries another token than the one given: agents would refuse it");
+    return Status::Refused(spec.package + " carries another token than the one given: agents would refuse it");
   const std::string name = BaseNameOf(spec.package);
   const std::string unsafe = stub::UnsafeNameReason(name);
-  if (!unsafe.empty()) return Fail(error, "the package's name cannot be published: " + unsafe);
+  if (!unsafe.empty()) return Status::Refused("the package's name cannot be published: " + unsafe);
 
   IniText ini;
   std::string existing;
   if (IsRegularFile(spec.out)) {
-    ioError = true;
-    if (!ReadWholeFile(spec.out, existing)) return Fail(error, "cannot read " + spec.out);
+    if (!ReadWholeFile(spec.out, existing)) return Status::Io("cannot read " + spec.out);
     ini = IniText::Parse(existing);
   }
   if (!spec.templateFile.empty()) {
     std::string text;
-    ioError = true;
-    if (!ReadWholeFile(spec.templateFile, text)) return Fail(error, "cannot read " + spec.templateFile);
+    if (!ReadWholeFile(spec.templateFile, text)) return Status::Io("cannot read " + spec.templateFile);
     ini.Merge(IniText::Parse(text));
   }
 
@@ -255,52 +245,41 @@ bool WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& rep
   for (const auto& entry : spec.keys) set(entry.first, entry.second.first, entry.second.second);
   if (!spec.informFile.empty()) {
     InputFile inform;
-    ioError = true;
-    if (!inform.Open(spec.informFile)) return Fail(error, "cannot read " + spec.informFile);
+    if (!inform.Open(spec.informFile)) return Status::Io("cannot read " + spec.informFile);
     set("General", "AutoInform", "1");
     set("AutoInform", "NameOfInformFile", BaseNameOf(spec.informFile));
     set("AutoInform", "SizeOfInformFile", stub::IntToStr(int64_t(inform.Size())));
   }
   if (!ini.Get(kNewSetup, "DownloadURL_UPDATE"))
-    return Fail(error, "no --url given and none in the file: agents would see no release");
+    return Status::Refused("no --url given and none in the file: agents would see no release");
 
-  ioError = true;
-  if (!WriteWholeFile(spec.out, ini.Text())) return Fail(error, "cannot write " + spec.out);
-  ioError = false;
+  if (!WriteWholeFile(spec.out, ini.Text())) return Status::Io("cannot write " + spec.out);
   report = (existing.empty() ? "wrote " : "updated ") + spec.out + "\n";
   for (const auto& entry : written)
     report += "  [" + entry.first + "] " + entry.second.first + "=" + entry.second.second + "\n";
-  return true;
+  return Status();
 }
 
 }  // namespace stubpack
 
 namespace stubpack {
 
-int RunRelease(const std::vector<std::string>& args) {
+Status RunRelease(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kReleaseHelp;
-      return kExitOk;
+      return Status();
     }
   }
   ReleaseSpec spec;
-  std::string error;
-  if (!ParseRelease(args, spec, error)) {
-    std::cerr << "stubpack: " << error << "\n";
-    return kExitUsage;
-  }
+  if (Status status = ParseRelease(args, spec); !status.Ok()) return status;
   // Seconds since 2020: a new stamp for every release made a second or more apart.
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const uint32_t fresh = uint32_t(std::chrono::duration_cast<std::chrono::seconds>(now).count() - 1577836800);
   std::string report;
-  bool ioError = false;
-  if (!WriteRelease(spec, fresh, report, error, ioError)) {
-    std::cerr << "stubpack: " << error << "\n";
-    return ioError ? kExitIo : kExitRefused;
-  }
-  std::cout << report;
-  return kExitOk;
+  Status status = WriteRelease(spec, fresh, report);
+  if (status.Ok()) std::cout << report;
+  return status;
 }
 
 }  // namespace stubpack

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "Failure.h"
+
 namespace stubpack {
 
 struct ReleaseSpec {
@@ -49,18 +51,17 @@ class IniText {
   std::vector<Section> sections_;
 };
 
-// Writes the information file. `report` lists what was written; false with
-// `error` for a refused package or a file that cannot be read or written
-// (`ioError` tells which).
-bool WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& report, std::string& error,
-                  bool& ioError);
+// Writes the information file; `report` lists what was written. Refused: a
+// package agents would refuse or misread; nothing is written then.
+Status WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& report);
 
 // Parses the options of `stubpack release` (after the command word).
-bool ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec, std::string& error);
+Status ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec);
 
 extern const char kReleaseHelp[];
 
-// The whole command: its arguments after the word "release"; the exit code.
-int RunRelease(const std::vector<std::string>& args);
+// The whole command: its arguments after the word "release". Prints what it
+// wrote, or the help.
+Status RunRelease(const std::vector<std::string>& args);
 
 }  // namespace stubpack

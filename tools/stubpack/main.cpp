@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     std::cerr << HelpText("");
     return kExitUsage;
   }
-  if (args[0] == "release") return RunRelease({args.begin() + 1, args.end()});
+  if (args[0] == "release") return Report(RunRelease({args.begin() + 1, args.end()}));
   Invocation inv;
   if (Status status = ParseCommandLine(args, inv); !status.Ok()) return Report(status);
   return Report(Run(inv));

@@ -36,7 +36,13 @@ class ReleaseTest : public ::testing::Test {
     spec.seed = 3;
     if (!token.empty()) spec.token = token;
     spec.updateAgent = agent;
-    if (!agent) spec.files.push_back({Path("Engine.exe"), "Engine.exe*", true, 0, ""});
+    if (!agent) {
+      InputSpec engine;
+      engine.path = Path("Engine.exe");
+      engine.name = "Engine.exe*";
+      engine.dosTime = 0;
+      spec.files.push_back(engine);
+    }
     BuildResult result;
     const Status status = BuildPackage(spec, result);
     EXPECT_TRUE(status.Ok()) << status.Message();
@@ -46,14 +52,10 @@ class ReleaseTest : public ::testing::Test {
   // Runs the command line; the exit code.
   int Release(std::vector<std::string> args, uint32_t fresh = 500) {
     ReleaseSpec spec;
-    std::string error;
-    if (!ParseRelease(args, spec, error)) {
-      lastError = error;
-      return kUsage;
-    }
-    bool ioError = false;
-    if (!WriteRelease(spec, fresh, report, lastError, ioError)) return ioError ? kIo : kRefused;
-    return 0;
+    Status status = ParseRelease(args, spec);
+    if (status.Ok()) status = WriteRelease(spec, fresh, report);
+    lastError = status.Message();
+    return status.ExitCode();
   }
   std::string Info() {
     std::string text;
@@ -61,7 +63,7 @@ class ReleaseTest : public ::testing::Test {
     return text;
   }
 
-  static constexpr int kRefused = 1, kUsage = 2, kIo = 3;
+  static constexpr int kRefused = kExitRefused, kUsage = kExitUsage, kIo = kExitIo;
   std::string report, lastError;
 
  private:
