@@ -91,8 +91,21 @@ target_compile_definitions(platform_tests PRIVATE
 add_dependencies(platform_tests stub)
 # The tests find stub.exe and the tools beside themselves.
 set_target_properties(stub platform_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+target_link_libraries(platform_tests PRIVATE crypt32 wininet)
+# The loopback test server (plain http, https from a test authority, https
+# from an untrusted one) runs for the whole test run as a fixture; the tests
+# read its ports and the authority's certificate from the folder named by
+# STUB_TEST_SERVER.
+set(STUB_TEST_SERVER_STATE ${CMAKE_BINARY_DIR}/testserver)
+add_test(NAME testserver.start
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/support/testserver.py start ${STUB_TEST_SERVER_STATE})
+add_test(NAME testserver.stop
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/support/testserver.py stop ${STUB_TEST_SERVER_STATE})
+set_tests_properties(testserver.start PROPERTIES FIXTURES_SETUP testserver)
+set_tests_properties(testserver.stop PROPERTIES FIXTURES_CLEANUP testserver)
 gtest_discover_tests(platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+                     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                     PROPERTIES FIXTURES_REQUIRED testserver ENVIRONMENT STUB_TEST_SERVER=${STUB_TEST_SERVER_STATE})
 
 # Small programs the platform tests start (sleepers, windows that misbehave),
 # built beside the tests; and the debug viewer, which the tests read through.

@@ -9,7 +9,7 @@ layer and of the layers below it, never of a layer above. Bottom to top:
   env      the process's surroundings: shell folders and path variables,
            command-line switches, the trace file
   ui       message box, screen, markup, user language name
-  net      download abort, progress notifier
+  net      download abort, progress notifier, HTTP client
   package  package format, reading and extracting packages
   update   agent settings, state and test mode
   app      entry and roles, StubMain, the main window, the setup run, the

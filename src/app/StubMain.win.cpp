@@ -12,6 +12,7 @@
 #include "env/Switches.win.h"
 #include "env/Trace.win.h"
 #include "app/AgentCheck.win.h"
+#include "net/InetHTTP.win.h"
 #include "update/AgentState.win.h"
 #include "update/Settings.win.h"
 #include "update/TestMode.win.h"
@@ -47,6 +48,7 @@ void RunMainWindow(const std::string& className) {
   setup.setupTick = StartSetup;
   setup.agentTick = AgentTimerTick;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
+  setup.freeInternetLibrary = FreeInternetLibrary;
   RunMainWindow(setup);
 }
 

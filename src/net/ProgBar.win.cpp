@@ -16,10 +16,20 @@ void TProgBar::Start(int32_t position, int32_t maximum) { Send(0, maximum, posit
 void TProgBar::Step() { Send(1, 0, 0, 0); }
 void TProgBar::Finish() { Send(0, 0, 0, 1); }
 
+void TProgBar::StepBy(int32_t steps) {
+  if (steps <= 0) return;
+  PumpMessages(0);
+  if (handler_)
+    for (int32_t i = 0; i < steps; ++i) handler_(1, 0, 0, 0, 0, nullptr);
+  PumpMessages(0);
+}
+
+// Dispatches without sleeping: a transfer steps the bar between pieces, and
+// even a millisecond's pause per event would cap a fast line.
 void TProgBar::Send(int32_t kind, int32_t maximum, int32_t position, int32_t step) {
-  WaitWithMessages(0, 0);
+  PumpMessages(0);
   if (handler_) handler_(kind, 0, maximum, position, step, nullptr);
-  WaitWithMessages(0, 0);
+  PumpMessages(0);
 }
 
 void EnsureProgressNotifier(ProgressHandler handler) {

@@ -14,13 +14,17 @@ class TProgBar {
   TProgBar(const TProgBar&) = delete;
   TProgBar& operator=(const TProgBar&) = delete;
 
-  // Each event dispatches the thread's waiting window messages before and
+  // Each event dispatches the thread's waiting window messages (without
+  // sleeping) before and
   // after it reaches the handler, so the window repaints while data arrives;
   // without a handler only the messages are dispatched.
   // A reset to 0..maximum at `position` with a step of 1.
   void Start(int32_t position, int32_t maximum);
   // One step.
   void Step();
+  // `steps` steps as one event: the messages are dispatched once before and
+  // once after, so the bars are painted once however far they move.
+  void StepBy(int32_t steps);
   // A reset to an empty range.
   void Finish();
 

@@ -45,7 +45,9 @@ void PumpMessages(uint32_t sleepMs) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  Sleep(sleepMs);
+  // No Sleep(0) for 0: it gives the processor away on a busy machine, and
+  // transfers dispatch between their pieces without wanting to wait.
+  if (sleepMs > 0) Sleep(sleepMs);
 }
 
 void WaitWithMessages(uint32_t step, int64_t total) {

@@ -20,6 +20,8 @@ class File {
     Read,    // existing file, read access, every kind of sharing allowed
     Write,   // existing file, write access, every kind of sharing allowed
     Create,  // a new or emptied file, write access, not shared while open
+    CreateNew,  // a file that must not exist yet (else Open fails), write
+                // access, not shared while open
     Append,  // existing file opened, or a missing one created; every write goes
              // to its end (also when another process appends meanwhile)
   };

@@ -68,6 +68,13 @@ struct RegistryKey {
   static bool Usable(HKEY h) { return h != nullptr; }
   static void Close(HKEY h) { RegCloseKey(h); }
 };
+// WinINet's sessions, connections and requests (HINTERNET); closed through
+// the internet library, which is bound at run time (net/WinInet.win.cpp).
+struct Internet {
+  static void* Empty() { return nullptr; }
+  static bool Usable(void* h) { return h != nullptr; }
+  static void Close(void* h);
+};
 struct GlobalAtom {
   static ATOM Empty() { return 0; }
   static bool Usable(ATOM a) { return a != 0; }
@@ -83,6 +90,6 @@ template <typename Object>
 using GdiObject = HandleOwner<handle_kinds::Gdi<Object>, Object>;
 using RegistryKey = HandleOwner<handle_kinds::RegistryKey, HKEY>;
 using GlobalAtom = HandleOwner<handle_kinds::GlobalAtom, ATOM>;
-// Internet handles (WinINet) join here as InternetHandle.
+using InternetHandle = HandleOwner<handle_kinds::Internet, void*>;
 
 }  // namespace stub

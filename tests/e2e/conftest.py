@@ -2,6 +2,7 @@
 product, the debug viewer capturing debug lines, and answers to message boxes."""
 import os
 import subprocess
+import sys
 import textwrap
 from pathlib import Path
 
@@ -9,6 +10,10 @@ import pytest
 
 import harness
 from harness import WIN_BIN, winpath, winctl, wait_for
+
+# The loopback test server shared with the platform tests.
+sys.path.insert(0, str(harness.ROOT / 'tests' / 'support'))
+import testserver  # noqa: E402
 
 SCREENSHOTS = harness.ROOT / 'build' / 'e2e-screenshots'
 
@@ -134,3 +139,23 @@ def boxes():
 def wine_temp_setups():
     """The SETUP_ folders in Wine's temp folder."""
     return lambda: sorted(p.name for p in harness.wine_temp().glob('SETUP_*'))
+
+
+@pytest.fixture
+def http_server():
+    """The misbehaving loopback HTTP server (tests/support/testserver.py)."""
+    with testserver.TestServer() as server:
+        yield server
+
+
+@pytest.fixture(scope='session')
+def test_authority(tmp_path_factory):
+    """(ca.der, server.crt, server.key) of a test authority made with openssl."""
+    return testserver.make_authority(tmp_path_factory.mktemp('authority'))
+
+
+@pytest.fixture
+def https_server(test_authority):
+    """The same server over TLS, with a certificate from the test authority."""
+    with testserver.TestServer(tls=test_authority[1:]) as server:
+        yield server

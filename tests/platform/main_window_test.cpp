@@ -406,9 +406,11 @@ TEST(ProgressNotifier, EventsAndMessages) {
     TProgBar bar(RecordingHandler);
     bar.Start(1, 11);
     bar.Step();
+    bar.StepBy(2);
+    bar.StepBy(0);
     bar.Finish();
   }  // the destructor finishes once more
-  EXPECT_EQ(g_events, "(0,0,11,1,1)(1,0,0,0,0)(0,0,0,0,1)(0,0,0,0,1)");
+  EXPECT_EQ(g_events, "(0,0,11,1,1)(1,0,0,0,0)(1,0,0,0,0)(1,0,0,0,0)(0,0,0,0,1)(0,0,0,0,1)");
 
   HWND window = test::MessageOnlyWindow("StubProgressTest", CountingProc);
   ASSERT_NE(window, nullptr);
@@ -420,6 +422,9 @@ TEST(ProgressNotifier, EventsAndMessages) {
   PostMessageA(window, WM_APP + 3, 0, 0);
   silent.Start(1, 5);
   EXPECT_EQ(g_dispatched, 2);
+  PostMessageA(window, WM_APP + 3, 0, 0);
+  silent.StepBy(3);
+  EXPECT_EQ(g_dispatched, 3);
   DestroyWindow(window);
 
   EXPECT_EQ(ProgressNotifier(), nullptr);

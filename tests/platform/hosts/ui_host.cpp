@@ -15,7 +15,15 @@
 // the window and runs a transfer of STEPS pieces through the progress
 // notifier, stopping early when the transfer is aborted; the window then
 // stays until it is closed.
+//
+//   ui_host /mainwindow /download=URL /to=PATH /result=PATH [/stall=MS]
+//
+// The first tick shows the window and downloads URL to PATH (empty: into a
+// text) with the progress notifier; then writes the error text, a line with
+// the progress bar's position and maximum, and the length of a downloaded
+// text into the result file, and ends.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -23,10 +31,12 @@
 #include "app/Roles.h"
 #include "env/Switches.win.h"
 #include "net/DownloadAbort.h"
+#include "net/InetHTTP.win.h"
 #include "net/ProgBar.win.h"
 #include "ui/MsgBox.win.h"
 #include "update/Settings.win.h"
 #include "util/Clock.win.h"
+#include "util/Files.win.h"
 
 using namespace stub;
 
@@ -72,6 +82,22 @@ void TransferTick(HWND window) {
   }
 }
 
+void DownloadTick(HWND window) {
+  KillTimer(window, 1);
+  SetDownloadAbort(false);
+  EnsureProgressNotifier(ProgressCallback);
+  std::string error, content;
+  HTTP_DownloadFile(window, SwitchText("/download="), SwitchText("/to="), error, ProgressNotifier(), content);
+  HWND bar = FindWindowExA(window, nullptr, "msctls_progress32", nullptr);
+  const LRESULT position = SendMessageA(bar, PBM_GETPOS, 0, 0);
+  const LRESULT maximum = SendMessageA(bar, PBM_GETRANGE, FALSE, 0);
+  WriteTextFile(SwitchText("/result="),
+                error + "\n" + std::to_string(position) + " " + std::to_string(maximum) + "\n" +
+                    std::to_string(content.size()) + "\n",
+                0, false);
+  DestroyWindow(window);
+}
+
 int RunMainWindow() {
   MainWindowSetup setup;
   setup.isUpdateAgent = SwitchPresent("/agent");
@@ -82,6 +108,8 @@ int RunMainWindow() {
   setup.msgBoxCharset = g_charset;
   setup.sleepX = SwitchInt("/SleepX=", -1);
   if (SwitchPresent("/info=")) SetSettingsInfoFileName(SwitchText("/info="));
+  if (SwitchPresent("/stall=")) SetDownloadStallLimit(uint32_t(SwitchInt("/stall=", 60000)));
+  if (SwitchPresent("/download=")) setup.setupTick = DownloadTick;
   if (SwitchPresent("/transfer=")) {
     g_transferSteps = int32_t(SwitchInt("/transfer=", 0));
     g_status = SwitchText("/status=");
