@@ -32,7 +32,7 @@ class Update(Installed):
         shutil.copy(WIN_BIN / 'product.exe', self.planted)
         self.original['Directories'] = {'TargetDir': winpath(self.folder)}
         self.original['AutoUpdate'].update({
-            's11': 'A new version of PROG_NAME is there. ', 's12': 'Download it?', 's13': 'Download it first?',
+            's11': 'A new version of PROG_NAME is there.', 's12': 'Download it?', 's13': 'Download it first?',
             's18': 'It is downloaded now.', 's19': 'It is downloaded first.', 's14': 'Install PROG_NAME now?',
             's20': 'PROG_NAME is installed now.', 's15': 'Please close PROG_NAME.',
             's16': 'PROG_NAME is up to date.', 's17': ' Start it again?'})
@@ -198,3 +198,131 @@ def test_failed_setup_keeps_the_version_and_restarts_the_product(make_update, de
     wait_for(lambda: len(update.product_starts()) == 2, timeout=10, what='the product to start again')
     assert boxes.none_within(2), 'a closing message after a failed setup'
     assert update.cycle_events() == [(41, 1), (41, 2), (42, 1), (42, 2)]
+
+
+def answer_every_box_until_the_cycle_ends(update, debug_viewer, boxes):
+    """Answers whatever box comes (OK or Yes) until the cycle has ended; returns the texts."""
+    seen = []
+    while ' ==== PerformAutoUpdate-13 ====' not in debug_viewer.text():
+        if winctl('wait', boxes.CLASS, 500)[0] == 0:
+            seen.append(boxes.text())
+            _, out = winctl('text', boxes.CLASS)
+            boxes.answer('Yes' if '|Yes' in out else 'OK')
+        assert len(seen) < 10
+    return seen
+
+
+# options, then each box expected (its caption, a text it holds, the button to press), installed?
+QUESTIONS = {
+    'ask download, No': (['--confirm-download'],
+                         [('Confirm', 'A new version of Demo Product is there.Download it?', 'No')], False),
+    'ask download, Yes': (['--confirm-download'],
+                          [('Confirm', 'A new version of Demo Product is there.Download it?', 'Yes')], True),
+    'forced download': (['--confirm-download', '--confirm-download-force'],
+                        [('Attention', 'A new version of Demo Product is there.It is downloaded now.', 'OK')],
+                        True),
+    'forced download, ask install, No': (
+        ['--confirm-download', '--confirm-download-force', '--confirm-install'],
+        [('Attention', 'It is downloaded first.', 'OK'), ('Confirm', 'Install Demo Product now?', 'No')], False),
+    'ask both, Yes': (['--confirm-download', '--confirm-install'],
+                      [('Confirm', 'Download it first?', 'Yes'), ('Confirm', 'Install Demo Product now?', 'Yes')],
+                      True),
+    'forced install': (['--confirm-install', '--confirm-install-force'],
+                       [('Attention', 'Demo Product is installed now.', 'OK')], True),
+}
+
+
+@pytest.mark.parametrize('case', QUESTIONS)
+def test_questions_and_notices(update, debug_viewer, boxes, case):
+    options, expected, installs = QUESTIONS[case]
+    update.publish_release('--shutdown', 'Using Terminate Process', '--restart', *options)
+    update.start_product()
+    update.run_check()
+
+    for caption, says, button in expected:
+        assert boxes.wait(), f'no box saying {says!r}'
+        shown_caption, text = boxes.text()
+        assert shown_caption == caption and says in text, (shown_caption, text)
+        boxes.answer(button)
+    assert update.cycle_ended(debug_viewer) == installs
+    assert update.version() == ('6' if installs else '5')
+    # Whatever the answers, no package is left beside the agent.
+    assert not (update.folder / 'Prod-6.exe').exists()
+    if installs:
+        wait_for(lambda: len(update.product_starts()) == 2, timeout=10, what='the product to start again')
+    else:
+        assert update.product_processes[0].running() and not update.engine_command.exists()
+        assert len(update.product_starts()) == 1
+    assert boxes.none_within(1)
+
+
+@pytest.mark.parametrize('background, hidden', [(True, True), (False, False)])
+def test_background_update_runs_the_engine_hidden(update, debug_viewer, background, hidden):
+    update.publish_release('--shutdown', "Don't Shut Down", '--background' if background else '--background=0')
+    update.run_check()
+    assert update.cycle_ended(debug_viewer)
+    assert (update.engine_show.read_text() == '0') == hidden
+
+
+@pytest.mark.parametrize('answer', ['Yes', 'No'])
+def test_closing_question_then_the_agent_restarts_in_a_new_copy(update, debug_viewer, boxes, answer):
+    update.publish_release('--shutdown', 'Using WM_CLOSE', '--restart', '--inform-finish')
+    update.start_product()
+    update.run_check(keep_agent=False)
+    first_copy = winctl('pid', COPY_CLASS, 1000)[1].strip()
+
+    assert boxes.wait(40000), 'no closing message'
+    caption, text = boxes.text()
+    assert caption == 'Confirm' and 'Demo Product is up to date. Start it again?' in text, (caption, text)
+    boxes.answer(answer)
+    assert update.cycle_ended(debug_viewer)
+    assert ' ==== PerformShot-2 ====' in debug_viewer.text()
+    if answer == 'Yes':
+        wait_for(lambda: len(update.product_starts()) == 2, timeout=10, what='the product to start again')
+    else:
+        assert winctl('gone', PRODUCT_CLASS, 3000)[0] == 0 and len(update.product_starts()) == 1
+    # The old copy ends; the plain agent, asked to restart, brings up a new copy.
+    wait_for(lambda: winctl('pid', COPY_CLASS, 0)[1].strip() not in ('', first_copy), timeout=30,
+             what='a new copy of the agent')
+    assert '.. ReStartAutoUpdateExe() - Start' in update.trace()
+    assert read_ini(update.original_path)['OriginalSetup']['Stamp'] == update.published()['NewSetup']['Stamp']
+
+
+NOT_OURS = ['another token', 'cut short', 'web: cut short', 'web: no package']
+
+
+@pytest.mark.parametrize('case', NOT_OURS)
+def test_package_that_is_not_ours_stops_nothing_and_runs_nothing(update, debug_viewer, boxes, http_server,
+                                                                case):
+    published = update.release / 'Prod-6.exe'
+    if case.startswith('web'):
+        size = 300000
+        path = '/short/300000' if case == 'web: cut short' else '/file/300000'
+        update.publish_release('--shutdown', 'Using Terminate Process', '--restart', '--confirm-download')
+        update.edit_published('NewSetup', 'DownloadURL_UPDATE', http_server.url(path))
+        update.edit_published('NewSetup', 'SizeOfUpdateFile', str(size))
+        published.unlink()
+    else:
+        update.publish_release('--shutdown', 'Using Terminate Process', '--restart')
+        if case == 'another token':
+            harness.stubpack('build', '--stub', WIN_BIN / 'stub.exe', '--engine', WIN_BIN / 'Engine.exe',
+                             '--dir', update.root / 'product', '--out', published, '--token', 'OTHER-99',
+                             '--seed', '7', '--quiet')
+        else:
+            data = published.read_bytes()
+            published.write_bytes(data[:len(data) // 2])
+        update.edit_published('NewSetup', 'SizeOfUpdateFile', str(published.stat().st_size))
+    update.start_product()
+    update.run_check()
+
+    if case.startswith('web'):
+        # The question before the download comes first.
+        assert boxes.wait(), update.trace()
+        boxes.answer('Yes')
+    answer_every_box_until_the_cycle_ends(update, debug_viewer, boxes)
+    assert not update.cycle_ended(debug_viewer)
+    assert not update.engine_command.exists()
+    assert update.product_processes[0].running() and len(update.product_starts()) == 1
+    assert update.version() == '5'
+    assert not (update.folder / 'Prod-6.exe').exists()
+    assert update.cycle_events() == [(41, 1), (41, 2)]
