@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/AgentCheck.win.h"
 #include "app/MainWindow.win.h"
 #include "app/Roles.h"
 #include "app/StubSetup.win.h"
@@ -11,7 +12,6 @@
 #include "env/ShellFolders.win.h"
 #include "env/Switches.win.h"
 #include "env/Trace.win.h"
-#include "app/AgentCheck.win.h"
 #include "net/InetHTTP.win.h"
 #include "update/AgentState.win.h"
 #include "update/Settings.win.h"

@@ -6,7 +6,6 @@ the user and a listener about it."""
 import configparser
 import re
 import subprocess
-import sys
 import time
 
 import pytest
@@ -296,13 +295,9 @@ def test_listener_hears_the_information_fetch_and_code_32_only_fetches(installed
         listener.close()
 
 
-# Without its HTTP client the program has no connection to report.
-HTTP_CLIENT = (harness.ROOT / 'src' / 'net' / 'InetHTTP.h').exists()
-
-
 @pytest.mark.parametrize('case, caption, says', [
     ('nothing to do', 'Attention', 'Your product is up to date.'),
-    ('fetch fails', 'Error', 'File not Found!' if HTTP_CLIENT else 'No internet connection.'),
+    ('fetch fails', 'Error', 'File not Found!'),
 ])
 def test_check_the_user_asked_for_asks_first_and_shows_the_result(installed, debug_viewer, boxes, no_test_mode,
                                                                   case, caption, says):
@@ -332,13 +327,6 @@ def test_no_to_the_question_checks_nothing(installed, debug_viewer, boxes, no_te
 
 # --- web sources: the loopback test server ------------------------------------------
 
-try:
-    sys.path.insert(0, str(harness.ROOT / 'tests' / 'support'))
-    import testserver  # noqa: F401  (its fixture, http_server, lives in conftest.py)
-except ImportError:
-    @pytest.fixture
-    def http_server():
-        pytest.skip('the loopback test server is not in this tree')
 
 @pytest.fixture
 def installed_at(tmp_path, build_package, product, debug_viewer):
