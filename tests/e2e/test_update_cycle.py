@@ -207,7 +207,7 @@ def answer_every_box_until_the_cycle_ends(update, debug_viewer, boxes):
         if winctl('wait', boxes.CLASS, 500)[0] == 0:
             seen.append(boxes.text())
             _, out = winctl('text', boxes.CLASS)
-            boxes.answer('Yes' if '|Yes' in out else 'OK')
+            boxes.answer('Yes' if 'Yes' in out else 'OK')
         assert len(seen) < 10
     return seen
 
@@ -273,10 +273,10 @@ def test_closing_question_then_the_agent_restarts_in_a_new_copy(update, debug_vi
 
     assert boxes.wait(40000), 'no closing message'
     caption, text = boxes.text()
-    assert caption == 'Confirm' and 'Demo Product is up to date. Start it again?' in text, (caption, text)
+    assert caption == 'Confirm' and 'Demo Product is up to date.Start it again?' in text, (caption, text)
     boxes.answer(answer)
     assert update.cycle_ended(debug_viewer)
-    assert ' ==== PerformShot-2 ====' in debug_viewer.text()
+    wait_for(lambda: ' ==== PerformShot-2 ====' in debug_viewer.text(), what='the check to end')
     if answer == 'Yes':
         wait_for(lambda: len(update.product_starts()) == 2, timeout=10, what='the product to start again')
     else:
@@ -315,14 +315,35 @@ def test_package_that_is_not_ours_stops_nothing_and_runs_nothing(update, debug_v
     update.start_product()
     update.run_check()
 
+    seen = answer_every_box_until_the_cycle_ends(update, debug_viewer, boxes)
     if case.startswith('web'):
         # The question before the download comes first.
-        assert boxes.wait(), update.trace()
-        boxes.answer('Yes')
-    answer_every_box_until_the_cycle_ends(update, debug_viewer, boxes)
+        assert seen and 'Download it?' in seen[0][1], (seen, update.trace())
     assert not update.cycle_ended(debug_viewer)
     assert not update.engine_command.exists()
     assert update.product_processes[0].running() and len(update.product_starts()) == 1
     assert update.version() == '5'
     assert not (update.folder / 'Prod-6.exe').exists()
     assert update.cycle_events() == [(41, 1), (41, 2)]
+
+
+def test_check_the_user_asked_for_asks_nothing_more_and_tells_the_end(update, debug_viewer, boxes):
+    update.publish_release('--shutdown', "Don't Shut Down", '--confirm-download', '--confirm-install')
+    update.original['OriginalSetup']['ProbeSecondsInterval'] = '-1'
+    update.install()
+    update.run('/DELAY=100')
+    winctl('send', COPY_CLASS, WM_AGENTMSG, SETTINGS_CONTROL_SHUTDOWN_TICKS, 100000)
+    update.run('/TEST=2')
+
+    assert boxes.wait(), 'no question before the check'
+    assert boxes.text() == ('Confirm', 'Check for updates of Demo Product now?')
+    boxes.answer('Yes')
+    # No question before the download or the install: the next box is the closing notice.
+    assert boxes.wait(40000), 'no closing notice'
+    caption, text = boxes.text()
+    assert caption == 'Attention' and 'Demo Product is up to date.' in text, (caption, text)
+    assert 'Start it again?' not in text
+    assert ' ==== PerformAutoUpdate-11 ====' in debug_viewer.text()
+    boxes.answer('OK')
+    assert update.cycle_ended(debug_viewer)
+    assert update.version() == '6'
