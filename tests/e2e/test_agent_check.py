@@ -162,13 +162,15 @@ def test_published_release_reaches_code_6_at_the_first_due_tick(installed, debug
 
     assert wait_for_code(debug_viewer) == 6
     pid = re.search(r'^(\d+) GetOkToPerformAU=6$', debug_viewer.text(), re.M).group(1)
-    # The tick goes on after the check.
-    wait_for(lambda: f'{pid} AutoUpdateTimerCount=3' in debug_viewer.text(), timeout=10, what='the ticks after')
+    # The check hands the release to the update cycle, which runs to its end.
+    wait_for(lambda: f'{pid} ==== PerformAutoUpdate-13 ====' in debug_viewer.text(), timeout=40,
+             what='the update cycle to end')
     text = debug_viewer.text()
     counts = re.findall(rf'^{pid} (AutoUpdateTimerCount=-?\d+|ShotTimeStatus=\d)$', text, re.M)
     assert counts[:5] == ['AutoUpdateTimerCount=-2', 'AutoUpdateTimerCount=-1', 'AutoUpdateTimerCount=0',
                           'AutoUpdateTimerCount=1', 'ShotTimeStatus=2']
-    assert f'{pid} PerformShot: PerformAutoUpdate would run now' in text
+    # The update cycle takes the release.
+    assert f'{pid} ==== PerformAutoUpdate-4 ====' in text
     assert f'{pid} DownloadFileAU: {winpath(installed.release)}\\Prod.info' in text
     trace = installed.trace()
     assert 'GetOkToPerformAU = 6 - OK' in trace
@@ -180,8 +182,6 @@ def test_published_release_reaches_code_6_at_the_first_due_tick(installed, debug
     epoch = time.mktime((1899, 12, 30, 0, 0, 0, 0, 0, -1))
     assert abs(int(original['ProbeSecondsLast']) - (began - epoch)) < 30
     assert '__ProbeSecondsLast' in original
-    # No cycle dealt with the release: it stays unrecorded, so the next check offers it again.
-    assert original['Stamp'] == '0' and 'ReAskSecondsLast' not in original
 
 
 @pytest.mark.parametrize('case, code, trace_says', [
