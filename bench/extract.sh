@@ -37,41 +37,10 @@ if [ -z "${STUB_BENCH_IN_WINE:-}" ]; then
     echo "== making the test data in $work"
     rm -rf "$work/data" "$work/one" "$work/sum"
     mkdir -p "$work/data" "$work/one" "$work/sum"
-    python3 - "$work" <<'EOF'
-import os, random, sys
-work = sys.argv[1]
-rnd = random.Random(20240305)
-words = "setup package volume engine agent update token window progress extract inflate stream".split()
-def text(n):
-    out, size = [], 0
-    while size < n:
-        line = " ".join(rnd.choice(words) for _ in range(12)) + " %d\n" % rnd.randrange(10**6)
-        out.append(line)
-        size += len(line)
-    return "".join(out).encode()[:n]
-chunk = text(1 << 20)
-def write_text(path, n):
-    with open(path, "wb") as f:
-        for _ in range(n >> 20):
-            f.write(chunk)
-def write_random(path, n):
-    with open(path, "wb") as f:
-        for _ in range(n >> 20):
-            f.write(rnd.randbytes(1 << 20))
-write_text(f"{work}/data/large_text.txt", 60 << 20)
-write_random(f"{work}/data/large_random.bin", 50 << 20)
-with open(f"{work}/data/large_mixed.bin", "wb") as f:
-    for i in range(40 * 16):
-        f.write(chunk[:65536] if i % 2 else rnd.randbytes(65536))
-for i in range(3000):
-    n = rnd.randrange(1024, 30 * 1024)
-    data = text(n) if i % 3 else rnd.randbytes(n)
-    open(f"{work}/data/small_{i:04d}.dat", "wb").write(data)
-write_text(f"{work}/one/one_gigabyte.txt", 1 << 30)
-write_text(f"{work}/sum/text.txt", 4 << 20)
-write_random(f"{work}/sum/random.bin", 46 << 20)
-open(f"{work}/engine.exe", "wb").write(text(200000))
-EOF
+    python3 "$root/bench/dataset.py" mixed "$work/data"
+    python3 "$root/bench/dataset.py" onegig "$work/one"
+    python3 "$root/bench/dataset.py" sum "$work/sum"
+    python3 "$root/bench/dataset.py" text "$work/engine.exe" 200000
     touch "$work/data.done"
   fi
   echo "== building the packages"
@@ -100,7 +69,7 @@ for round in 1 2; do
   [ -z "$best_inflate" ] || [ "$ms" -lt "$best_inflate" ] && best_inflate=$ms
   rm -rf "$work/out_zlib"
   out=$(run_timed "$bin/bench_extract.exe" "$(win "$work/Mixed.exe")" "$(win "$work/out_stub")")
-  ms=$(( $(field extract_ms "$out") - 500 )); bytes_stub=$(field unpacked_bytes "$out")
+  ms=$(field extract_ms "$out"); bytes_stub=$(field unpacked_bytes "$out")
   rss_mixed=$(field maxrss_kib "$out"); peak_mixed=$(field peak_working_set_mb "$out")
   [ -z "$best_extract" ] || [ "$ms" -lt "$best_extract" ] && best_extract=$ms
 done
@@ -120,7 +89,7 @@ mb = lambda b: int(b) / 1048576
 tp = lambda b, ms: mb(b) / max(int(ms), 1) * 1000
 ts, tz = tp(bs, ms_s), tp(bz, ms_z)
 print("== extraction of a %.0f MB package (3 large files, 3000 small ones)" % mb(bs))
-print("   stub extraction: %7.1f MB/s  (%d ms, without the closing 0.5 s pause)" % (ts, int(ms_s)))
+print("   stub extraction: %7.1f MB/s  (%d ms)" % (ts, int(ms_s)))
 print("   plain zlib:      %7.1f MB/s  (%d ms)" % (tz, int(ms_z)))
 print("   ratio stub/zlib: %7.2f" % (ts / tz))
 print("== peak memory of the extracting process (resident, Wine included)")

@@ -39,7 +39,7 @@ add_library(stub_win STATIC ${STUB_WIN_SOURCES})
 target_include_directories(stub_win PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(stub_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 target_link_libraries(stub_win PUBLIC stub_pure stub_zlib
-                      user32 gdi32 comctl32 comdlg32 advapi32 shell32 version ole32)
+                      user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32)
 target_link_libraries(stub_win PRIVATE stub_warnings)
 stub_small_library(stub_pure)
 stub_small_library(stub_win)
@@ -55,7 +55,7 @@ add_custom_command(TARGET stub POST_BUILD
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/move-pe-header.py $<TARGET_FILE:stub>
   VERBATIM)
 
-foreach(helper winctl product)
+foreach(helper winctl planted product)
   if(EXISTS ${PROJECT_SOURCE_DIR}/tests/e2e/${helper}/CMakeLists.txt)
     add_subdirectory(tests/e2e/${helper})
   endif()
@@ -85,7 +85,7 @@ include(GoogleTest)
 
 file(GLOB PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/platform/*.cpp)
 add_executable(platform_tests ${PLATFORM_TEST_SOURCES})
-target_link_libraries(platform_tests PRIVATE stub_win stub_warnings gtest gtest_main)
+target_link_libraries(platform_tests PRIVATE stub_win stub_warnings gtest gtest_main version)
 target_compile_definitions(platform_tests PRIVATE
   STUB_EXE_NAME="stub.exe")
 add_dependencies(platform_tests stub)

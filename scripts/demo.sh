@@ -39,7 +39,7 @@ with open('$out/product/samples.dat', 'wb') as f:
 "
 "$stubpack" build --stub "$stub" --engine build/mingw/bin/Engine.exe --dir "$out/product" \
   --lang-file demo/languages.ini --creates-agent --agent Demo.AutoUpdate.exe \
-  --info-url http://127.0.0.1:8080/demo --info-file Demo.info --token VIREO-DEMO-1 \
+  --info-url http://127.0.0.1:8080/demo --info-file Demo.info --token VIREO-DEMO-1 --web-token VIREO-DEMO-WEB \
   --activity-bar --out "$out/VireoDemoSetup.exe" --seed 2026 --quiet
 "$stubpack" verify "$out/VireoDemoSetup.exe"
 "$stubpack" info "$out/VireoDemoSetup.exe" | sed -n '/^blocks:/,$p'
@@ -85,4 +85,7 @@ else
 fi
 echo
 echo "The package is $out/VireoDemoSetup.exe; screenshots: $out/progress-window.png, $out/engine-dialog.png"
-[ "$code" = 0 ] && [ -f "$target/readme.txt" ]
+[ "$code" = 0 ] && [ -f "$target/readme.txt" ] || { echo "The installation failed."; exit 1; }
+
+# The same product installed again, through an internet front that downloads it.
+. scripts/demo-web.sh

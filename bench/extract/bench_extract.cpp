@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   ExtractRequest request;
   request.packagePath = argv[1];
   request.destination = argv[2];
+  request.windowShown = false;  // no closing pause for a person to see the bar
   SilentUi ui;
   const int64_t t0 = MillisecondClock();
   const ExtractOutcome outcome = ExtractPackage(request, ui);
@@ -89,8 +90,7 @@ int main(int argc, char** argv) {
   const int64_t ms = MillisecondClock() - t0;
   const uint64_t bytes = FolderBytes(request.destination);
   std::printf("checksum_ok=%d engine=%s\n", outcome.checksumOk ? 1 : 0, outcome.engineEntry.c_str());
-  // ExtractPackage ends with a fixed half-second pause that keeps the window alive.
-  std::printf("extract_ms=%lld (of which 500 the closing pause)\n", (long long)ms);
+  std::printf("extract_ms=%lld\n", (long long)ms);
   std::printf("unpacked_bytes=%llu\n", (unsigned long long)bytes);
   PrintPeakMemory();
   return outcome.checksumOk ? 0 : 1;

@@ -21,6 +21,9 @@ struct MainWindowSetup {
   int32_t msgBoxCharset = 0;
   bool isUpdateAgent = false;  // ticks go to the agent instead of the setup
   int64_t sleepX = -1;         // "/SleepX=": start delay of the agent in ticks
+  // When the first tick comes; later ticks follow once a second. A setup that
+  // shows no window starts at once: the second is there for a person to see.
+  uint32_t firstTickMs = 1000;
 
   // Hooks, each optional.
   // A setup's tick; it stops kClockTimer first. Without it the tick only stops the timer.

@@ -70,15 +70,42 @@ std::string CdRelaunchArguments(const std::string& argumentTail, const std::stri
               "\"");
 }
 
-std::string SelfDeleteScript(const std::string& programPath, const std::string& batchPath, bool removeFolder) {
-  const std::string quoted = "\"" + programPath + "\"";
+bool IsCdCopyPath(const std::string& ownPath, const std::string& tempDir) {
+  const std::string name = FileNamePart(ownPath);
+  if (!StartsWithText("Y_", name, true) || ownPath.size() <= name.size() + 1) return false;
+  const std::string folder = ownPath.substr(0, ownPath.size() - name.size() - 1);
+  const std::string leaf = FileNamePart(folder);
+  return StartsWithText("SETUP_", leaf, true) && SameTextNoCase(folder.substr(0, folder.size() - leaf.size()), tempDir);
+}
+
+// A path in double quotes for a batch line; "%" is doubled, or the command
+// interpreter would read a variable out of a name such as "100%%ok".
+static std::string BatchQuoted(const std::string& path) {
+  std::string quoted = "\"";
+  for (char c : path) quoted += c == '%' ? std::string("%%") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string SelfDeleteScript(const std::string& programPath, const std::string& batchPath, bool removeFolder,
+                             const std::string& systemFolder, int tries) {
+  const std::string quoted = BatchQuoted(programPath);
   std::string folder = programPath.substr(0, programPath.size() - FileNamePart(programPath).size());
   if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-  std::string script = ":START\r\n";
+  // A file that never goes (read-only media, a file kept open) ends the loop
+  // after `tries` rounds about a second apart, instead of keeping it forever.
+  std::string script = "SET /A TRIES=0\r\n";
+  script += ":START\r\n";
   script += "DEL " + quoted + "\r\n";
-  script += "IF exist " + quoted + " GOTO START\r\n";
-  if (removeFolder) script += "RD \"" + folder + "\"\r\n";
-  script += "DEL \"" + batchPath + "\"\r\n";
+  script += "IF NOT exist " + quoted + " GOTO GONE\r\n";
+  script += "SET /A TRIES+=1\r\n";
+  script += "IF %TRIES% GEQ " + std::to_string(tries) + " GOTO GONE\r\n";
+  // The pause by its full path: the interpreter looks for a bare command in
+  // its current folder, the temp folder, first.
+  script += BatchQuoted(systemFolder + "PING.EXE") + " -n 2 127.0.0.1 >NUL\r\n";
+  script += "GOTO START\r\n";
+  script += ":GONE\r\n";
+  if (removeFolder) script += "RD " + BatchQuoted(folder) + "\r\n";
+  script += "DEL " + BatchQuoted(batchPath) + "\r\n";
   return script;
 }
 

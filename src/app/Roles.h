@@ -54,8 +54,18 @@ std::string RestartAgentCommandLine(const std::string& agentFolder, const std::s
 // arguments without any "/SpanCdLvl=", then " /SpanCdLvl=2", the first volume
 // (own path + ".001") and the launcher as the origin, both quoted.
 std::string CdRelaunchArguments(const std::string& argumentTail, const std::string& ownPath);
-// The batch script that deletes a program file once its process has ended,
-// optionally its folder, and then itself. Lines end with CR LF.
-std::string SelfDeleteScript(const std::string& programPath, const std::string& batchPath, bool removeFolder);
+// Whether `ownPath` has the form of a CD launcher's copy: "Y_" + a name in a
+// folder "SETUP_..." directly inside `tempDir` (which ends with a backslash);
+// letter case aside.
+bool IsCdCopyPath(const std::string& ownPath, const std::string& tempDir);
+// How often the self-deletion script tries to delete its file, about a
+// second apart, before it gives up.
+constexpr int kSelfDeleteTries = 60;
+// The batch script that deletes a program file once its process has ended
+// (giving up after `tries` attempts, pausing with the system's PING.EXE from
+// `systemFolder`, which ends with a backslash), optionally its folder, and
+// then itself. Lines end with CR LF.
+std::string SelfDeleteScript(const std::string& programPath, const std::string& batchPath, bool removeFolder,
+                             const std::string& systemFolder, int tries = kSelfDeleteTries);
 
 }  // namespace stub

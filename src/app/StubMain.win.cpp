@@ -49,6 +49,8 @@ void RunMainWindow(const std::string& className) {
   setup.agentTick = AgentTimerTick;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
   setup.freeInternetLibrary = FreeInternetLibrary;
+  // A CD copy keeps its second: the launcher it replaces must be gone from the disk.
+  if (!IsUpdateAgent() && SetupShowsNoWindow() && !IsCdSpanCopy(SwitchInt("/SpanCdLvl=", 1))) setup.firstTickMs = 0;
   RunMainWindow(setup);
 }
 
@@ -56,12 +58,26 @@ void RunMainWindow(const std::string& className) {
 // can be changed; the copy in the temp folder does the setup.
 void RelaunchFromTemp() {
   const std::string ownPath = GetExePath();
-  const std::string copy = SetupTempFolder() + "\\Y_" + FileNamePart(ownPath);
+  const std::string folder = SetupTempFolder();
+  if (folder.empty()) return;
+  const std::string copy = folder + "\\Y_" + FileNamePart(ownPath);
   // Files on a CD are read-only; the copy must stay deletable by its batch file.
-  CopyProgramFile(ownPath, copy);
+  if (!CopyProgramFile(ownPath, copy)) return;
   // Quoted: the temp folder may lie under a folder with blanks.
   LaunchHidden("\"" + copy + "\" " + CdRelaunchArguments(ArgumentTail(), ownPath));
 }
+
+// A copy that a CD launcher of ours made: "Y_" + its name, in a setup folder
+// that a run of ours made in the temp folder. Told at start, before this run
+// makes or removes any folder. Only such a copy deletes itself and its folder
+// at the end: a package started by hand with "/SpanCdLvl=2" stays.
+bool IsOurCdCopy() {
+  const std::string ownPath = GetExePath();
+  return IsCdCopyPath(ownPath, GetTempDir(true)) && IsFolderLeftByOurRun(GetExeDir(false));
+}
+
+// A transient copy deletes itself only beside the plain agent that made it.
+bool IsOurTransientCopy() { return FileExists(GetExeDir(true) + Trim(OwnPackage().AgentFileName())); }
 
 // Forwards the plain agent's requests to the running transient copy.
 bool HandleParamOK(bool xWasRunning) {
@@ -141,16 +157,24 @@ void DoRunStubWin() {
       CheckTestMode(true);
       WriteTrace("WinMain");
       RunMainWindow(className);
-      WriteTrace("DeleteMySelf");
-      DeleteMySelf(false);
+      if (IsOurTransientCopy()) {
+        WriteTrace("DeleteMySelf");
+        DeleteMySelf(false);
+      }
       break;
     case Role::CdSpanLauncher:
       RelaunchFromTemp();
       break;
-    case Role::SetupWindow:
+    case Role::SetupWindow: {
+      const bool ourCdCopy = IsCdSpanCopy(inputs.spanCdLevel) && IsOurCdCopy();
       RunMainWindow(className);
-      if (IsCdSpanCopy(inputs.spanCdLevel)) DeleteMySelf(true);
+      if (ourCdCopy) {
+        // The launcher's mark goes first, or the folder would not be empty.
+        RemoveRunFolderMark(GetExeDir(false));
+        DeleteMySelf(true);
+      }
       break;
+    }
   }
   if (ThisIs_Plain_AutoUpdate_Exe()) HandleParamOK(xWasRunning);
   WriteTrace("DoRunStubWin() --- End");

@@ -7,6 +7,7 @@
 #include "package/SetupCommand.h"
 #include "package/TGFileInfo.win.h"
 #include "package/UnPack.win.h"
+#include "package/WebPackage.h"
 #include "package/ZLibOpen.h"
 #include "ui/MsgBox.win.h"
 #include "update/Settings.win.h"
@@ -14,7 +15,10 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Handles.win.h"
+#include "util/Process.win.h"
+#include "util/PrivateFolder.win.h"
 #include "util/Registry.win.h"
+#include "util/SystemInfo.win.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -27,22 +31,41 @@ std::string g_setupTempFolder;     // made on first use
 std::string g_alternativeBase;     // empty, or e.g. "D:\TEMP"
 std::string g_alternativeFolder;   // made on first use
 
-void Wait(uint32_t milliseconds) { WaitWithMessages(0, milliseconds); }
+// How long the removal of a temp folder tries again while the files of an
+// engine that has just ended are still held.
+constexpr uint32_t kHeldFilesLimitMs = 2000;
 
-// Removes a folder of that name, then makes it with its parents.
-void MakeFreshFolder(const std::string& folder) {
-  if (DirectoryExists(folder)) DeleteTree(folder, true);
-  CreateFolderTree(folder);
+// The pauses that let a person see the window (before and after unpacking,
+// after the engine started, before the setup ends). Nobody looks at a setup
+// that shows no window, so it goes straight on.
+void PauseForViewer(bool windowShown, const char* moment) {
+  if (!windowShown) return;
+  DebugOut() << GetCurrentProcessId() << " ==== pause 1000 ms: " << moment << EndLine;
+  WaitWithMessages(0, 1000);
+}
+
+// Every folder a run makes for itself holds this file, so that a later run
+// can tell a folder that an ended run of ours left from anything else there.
+const char kRunFolderMark[] = "~stub.run";
+
+// Makes `folder` for this run; true when this run created it. A folder that
+// an ended run of ours left is removed first; anything else at the name (a
+// link, a file, a folder of someone else) is left alone and the name not used.
+bool MakeRunFolder(const std::string& folder) {
+  if (IsFolderLeftByOurRun(folder)) DeleteTree(folder, true);
+  if (!CreatePrivateFolder(folder)) return false;
+  WriteTextFile(folder + "\\" + kRunFolderMark, "", 0, false);
+  return true;
 }
 
 // A setup temp folder belongs to the process holding a mutex named after it;
 // the mutex goes with the process, so a crashed setup's folder counts as stale.
-bool ClaimFolderName(const std::string& folderName) {
+// The mutex, or null when another process holds it.
+HANDLE ClaimFolderName(const std::string& folderName) {
   std::string name = "Local\\stub.setup." + UpperCaseAscii(folderName);
   KernelHandle mutex(CreateMutexA(nullptr, FALSE, name.c_str()));
-  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return false;
-  mutex.release();  // kept open for the life of the process
-  return true;
+  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return nullptr;
+  return mutex.release();
 }
 
 // What the extraction needs from the main window and the message box.
@@ -84,13 +107,6 @@ KernelHandle StartProgram(const std::string& commandLine, bool shown) {
   return KernelHandle(process.hProcess);
 }
 
-// Waits for a process to end, looking every 500 ms with messages flowing. The
-// handle's signal is what counts: an engine may legitimately end with the
-// code the system reports for a running process (259).
-void WaitForProcess(HANDLE process) {
-  while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) Wait(500);
-}
-
 void DeleteShortcutIf(bool wanted, const std::string& path) {
   if (wanted && !path.empty() && FileExists(path)) DeleteFileA(path.c_str());
 }
@@ -108,15 +124,17 @@ bool RunEngine(const EngineLaunch& launch, bool foreground) {
 
   const KernelHandle engine = StartProgram(commandLine, foreground);
   ShowWindow(MainWindowHandle(), SW_HIDE);
-  Wait(1000);
+  PauseForViewer(foreground, "engine started");
   if (engine) {
-    WaitForProcess(engine.get());
+    // The handle's signal is what counts: an engine may legitimately end with
+    // the code the system reports for a running process (259).
+    WaitForObjectWithMessages(engine.get(), INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(engine.get(), &code)) SetProcessExitCode(code);
+    DebugOut() << GetCurrentProcessId() << " ==== Engine.exe ended: " << code << EndLine;
   }
-  const std::string dialogClass = EngineDialogClass(launch.threadTag);
-  while (FindWindowA(dialogClass.c_str(), nullptr)) PumpMessages(100);
-  Wait(1000);
+  WaitWhileWindowExists(EngineDialogClass(launch.threadTag), "");
+  PauseForViewer(foreground, "engine ended");
 
   // The engine deletes the atom when it completed; a leftover one goes now.
   const bool completed = !GlobalAtom(GlobalFindAtomA(atomName.c_str()));
@@ -129,27 +147,70 @@ bool RunEngine(const EngineLaunch& launch, bool foreground) {
 }
 
 void ShowDamagedPackage(const TGFileInfo& info, const std::string& packagePath, const std::string& detail) {
-  // The package's own words for a corrupted setup file, where it has them.
-  const std::string own = info.LangString("s7", "");
-  const std::string text = own.empty() ? DamagedPackageText(packagePath, detail) : own + "<P><P>" + detail;
-  MsgError(0, text, info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList), info.Charset());
+  MsgError(0, DamagedPackageMessage(info, packagePath, detail), info.LangString("Error", "Error"),
+           info.LangString("BtnText", kDefaultButtonList), info.Charset());
+}
+
+// The update agent of a front: the front itself, flagged as agent, saved in
+// the setup's temp folder for the engine with the front's time stamp.
+void WriteAgentFromFront(const std::string& agentName) {
+  const std::string reason = UnsafeNameReason(agentName);
+  std::string front;
+  if (!reason.empty() || !ReadFileText(GetExePath(), 0, front)) {
+    DebugOut() << GetCurrentProcessId() << " ==== the update agent is not written: " << agentName << " " << reason
+               << EndLine;
+    return;
+  }
+  const std::string agentPath = SetupTempFolder() + "\\" + agentName;
+  const std::string agent = AgentImageFromFront(front);
+  if (!agent.empty() && WriteTextFile(agentPath, agent, FileDosDateTime(GetExePath()), false))
+    DebugOut() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
+  else
+    DeleteFileA(agentPath.c_str());
 }
 
 }  // namespace
 
+std::string DamagedPackageMessage(const TGFileInfo& words, const std::string& packagePath, const std::string& detail) {
+  const std::string own = words.LangString("s7", "");
+  return own.empty() ? DamagedPackageText(packagePath, detail) : own + "<P><P>" + detail;
+}
+
+bool IsFolderLeftByOurRun(const std::string& folder) {
+  return DirectoryExists(folder) && !IsLink(folder) && FileExists(folder + "\\" + kRunFolderMark);
+}
+
+void RemoveRunFolderMark(const std::string& folder) { DeleteFileA((folder + "\\" + kRunFolderMark).c_str()); }
+
 std::string SetupTempFolder() {
   if (!g_setupTempFolder.empty()) return g_setupTempFolder;
+  const std::string temp = GetTempDir(true);
   const std::string base = "SETUP_" + IntToStr(FileDosDateTime(GetExePath()) & 0xFFFF);
-  std::string name = base;
-  for (int n = 2; !ClaimFolderName(name) && n < 1000; ++n) name = base + "_" + IntToStr(n);
-  g_setupTempFolder = GetTempDir(true) + name;
-  MakeFreshFolder(g_setupTempFolder);
+  for (int n = 1; n < 1000 && g_setupTempFolder.empty(); ++n) {
+    const std::string name = n == 1 ? base : base + "_" + IntToStr(n);
+    HANDLE claim = ClaimFolderName(name);
+    if (!claim) continue;
+    if (MakeRunFolder(temp + name)) {
+      g_setupTempFolder = temp + name;  // the claim is kept for the life of the process
+    } else {
+      CloseHandle(claim);
+    }
+  }
   return g_setupTempFolder;
 }
 
 void RemoveSetupTempFolder() {
-  if (!g_setupTempFolder.empty()) DeleteTree(g_setupTempFolder, false);
+  if (g_setupTempFolder.empty() || !DirectoryExists(g_setupTempFolder)) return;
+  const int64_t started = MillisecondClock();
+  // A CD copy runs from the folder: its own file stays for its batch file to
+  // remove, and no wait would let it go.
+  const bool holdsOwnProgram = StartsWithText(g_setupTempFolder + "\\", GetExePath(), true);
+  DeleteTreeWithin(g_setupTempFolder, false, holdsOwnProgram ? 0 : kHeldFilesLimitMs);
+  DebugOut() << GetCurrentProcessId() << " ==== RemoveTempTime: " << (MillisecondClock() - started) << " MS"
+             << EndLine;
 }
+
+bool SetupShowsNoWindow() { return SwitchPresent("/hide") || OwnPackage().SilentSetup(); }
 
 bool TempSpaceSufficient(const std::string& folder, const std::string& packagePath) {
   TGFileInfo info(packagePath);
@@ -167,7 +228,7 @@ bool FindRoomierTempDrive() {
     if (GetDriveTypeA(root.c_str()) != DRIVE_FIXED) continue;
     std::string probe = std::string(1, drives[i]) + ":\\TEMP";
     if (DirectoryExists(probe)) probe += "\\TEMP" + RandomNumberText(10000, 100000);
-    MakeFreshFolder(probe);
+    if (!MakeRunFolder(probe)) continue;
     if (WriteTextFile(probe + "\\~aa.tmp", "aa", 0, false) && FileExists(probe + "\\~aa.tmp"))
       noted[i] = DiskFreeBytes(probe);
     DeleteTree(probe, true);
@@ -190,9 +251,10 @@ bool FindRoomierTempDrive() {
 }
 
 std::string AltTempFolder() {
-  if (g_alternativeFolder.empty() && !g_alternativeBase.empty()) {
-    g_alternativeFolder = g_alternativeBase + "_" + RandomNumberText(10000, 100000);
-    MakeFreshFolder(g_alternativeFolder);
+  // A name that is taken gives way to another random one.
+  for (int tries = 0; tries < 10 && g_alternativeFolder.empty() && !g_alternativeBase.empty(); ++tries) {
+    const std::string folder = g_alternativeBase + "_" + RandomNumberText(10000, 100000);
+    if (MakeRunFolder(folder)) g_alternativeFolder = folder;
   }
   return g_alternativeFolder;
 }
@@ -207,7 +269,8 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
   SetStatusText(info.LangString("s1", "Extracting Files..."), info.FontName(), info.Charset(), info.FontSize());
 
   std::string folder = tempFolder;
-  if (!TempSpaceSufficient(folder, packagePath) && FindRoomierTempDrive()) folder = AltTempFolder();
+  if (!TempSpaceSufficient(folder, packagePath) && FindRoomierTempDrive() && !AltTempFolder().empty())
+    folder = AltTempFolder();
   DebugOut() << "========= ForegroundOp=" << BoolText(foreground) << " ==========" << EndLine;
 
   if (!foreground || ConfirmTempSpace(folder, packagePath, info)) {
@@ -220,8 +283,9 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
     request.prompt.buttons = info.LangString("BtnText", kDefaultButtonList);
     request.prompt.charset = info.Charset();
     request.forcePrompt = ForcePromptSetting();
+    request.windowShown = foreground;
     if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
-    Wait(1000);
+    PauseForViewer(foreground, "before unpacking");
 
     WindowExtractUi ui;
     const ExtractOutcome outcome = ExtractPackage(request, ui);
@@ -230,7 +294,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
       DebugOut() << GetCurrentProcessId() << " ==== EZLibError: " << outcome.zlibError << EndLine;
       ShowDamagedPackage(info, packagePath, outcome.zlibError);
     }
-    Wait(1000);
+    PauseForViewer(foreground, "after unpacking");
 
     if (inflated && !outcome.engineEntry.empty() && outcome.checksumOk) {
       EngineLaunch launch;
@@ -247,7 +311,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
                info.LangString("Error", "Error"), info.LangString("BtnText", kDefaultButtonList), info.Charset());
     }
   }
-  if (!g_alternativeFolder.empty()) DeleteTree(g_alternativeFolder, false);
+  if (!g_alternativeFolder.empty()) DeleteTreeWithin(g_alternativeFolder, false, kHeldFilesLimitMs);
   return result;
 }
 
@@ -256,18 +320,24 @@ void StartSetup(HWND window) {
   const TGFileInfo& own = OwnPackage();
   const std::string agentName = own.CreatesAgent() ? own.AgentFileName() : std::string();
 
-  if (own.IsWebFront()) {
-    // Internet fronts download their real package first; this build cannot,
-    // so the user is told instead of being left with nothing happening.
-    DebugOut() << GetCurrentProcessId() << " ==== internet package front: downloads not available" << EndLine;
-    MsgError(0, "This setup downloads its package from the Internet, which this version of the setup program "
-                "cannot do.<P>Please get the complete setup package from the publisher.",
-             own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList), own.Charset());
+  if (SetupTempFolder().empty()) {
+    // Nothing is unpacked into a folder this run did not make.
+    const std::string reason = LastErrorText();
+    MsgError(0, CreateFolderFailureText(GetTempDir(true) + "SETUP_", reason), own.LangString("Error", "Error"),
+             own.LangString("BtnText", kDefaultButtonList), own.Charset());
+  } else if (own.IsWebFront()) {
+    if (!agentName.empty()) WriteAgentFromFront(agentName);
+    // A package beside the front is taken as it is, unless the front always
+    // downloads; the front itself, named like its package, is no copy of it.
+    std::string source = own.WebURL();
+    const std::string beside = LocalPackagePath(GetExeDir(false), own.WebPackageName());
+    if (!own.WebNoLocalCopy() && FileExists(beside) && !SameTextNoCase(beside, GetExePath()))
+      source = GetExeDir(false);
+    RunWebPackage(SetupTempFolder(), source, own.WebPackageName());
   } else {
     std::string packagePath = SwitchText("/SpanDiskFName1=");
     if (packagePath.empty() || packagePath == "TRUE") packagePath = GetExePath();
-    const bool hidden = SwitchPresent("/hide") || own.SilentSetup();
-    RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !hidden);
+    RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !SetupShowsNoWindow());
   }
   RemoveSetupTempFolder();
   PostQuitMessage(0);

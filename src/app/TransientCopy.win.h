@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "app/Roles.h"
+
 namespace stub {
 
 // In the plain agent: waits "/WAIT=" seconds, copies the program to its X_
@@ -15,9 +17,11 @@ void CreateAndRun_X_Exe();
 void DeleteMySelf(bool removeFolder);
 // Writes the self-deletion script for `programPath` to `batchPath` (replacing
 // any earlier one) and starts it hidden; false when the script could not be
-// written. The script waits for the program file to become deletable, so it
-// may be started while the program still runs.
-bool ScheduleFileDeletion(const std::string& programPath, const std::string& batchPath, bool removeFolder);
+// written. The script waits for the program file to become deletable, for
+// `tries` rounds about a second apart, so it may be started while the
+// program still runs.
+bool ScheduleFileDeletion(const std::string& programPath, const std::string& batchPath, bool removeFolder,
+                          int tries = kSelfDeleteTries);
 // Copies a program file for a copy that deletes itself later, replacing an
 // existing file. The copy is left writable: one taken from read-only media
 // keeps the read-only attribute, and the deletion script could then never

@@ -26,7 +26,9 @@ std::string EngineCommandLine(const EngineLaunch& launch) {
   // The engine block's switches join the others with single blanks.
   if (Pos("*", launch.engineEntry)) extra = Trim(extra + " " + Trim(TextAfter(launch.engineEntry, "*", "")));
 
-  std::string line = launch.tempFolder + "\\" + EngineFileName(launch.engineEntry);
+  // Quoted: in a temp folder with blanks ("C:\\Documents and Settings\\...")
+  // the system would otherwise start a program named by the path's first word.
+  std::string line = "\"" + launch.tempFolder + "\\" + EngineFileName(launch.engineEntry) + "\"";
   if (!extra.empty()) line += " " + extra;
   line += " /TH_ID=" + launch.threadTag;
   if (Pos("/OriginExe=", line) == 0) line += " /OriginExe=\"" + launch.ownPath + "\"";

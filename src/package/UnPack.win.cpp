@@ -2,6 +2,8 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "package/UnPack.win.h"
@@ -42,6 +44,53 @@ void TakeBack(File& file, const std::string& target, bool existed, int64_t oldSi
     SetEndOfFile(cut.Handle());
 }
 
+// Which file an open handle reaches: Windows folds letter case (beyond ASCII
+// too) and answers to 8.3 aliases, so two names can reach one file.
+struct FileId {
+  DWORD volume = 0;
+  uint64_t index = 0;
+  bool known = false;
+  bool operator<(const FileId& o) const { return std::tie(volume, index) < std::tie(o.volume, o.index); }
+  bool operator==(const FileId& o) const { return known && o.known && volume == o.volume && index == o.index; }
+};
+
+FileId IdOf(File& file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  FileId id;
+  if (!file.IsOpen() || !GetFileInformationByHandle(file.Handle(), &info)) return id;
+  id.volume = info.dwVolumeSerialNumber;
+  id.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  id.known = true;
+  return id;
+}
+
+// The files one extraction wrote, by identity. Only the block right after the
+// one that wrote a file, under the same name, may add to it: that is how a
+// file split into blocks continues, in the same volume or the next. Any other
+// block that reaches a written file, by another spelling of its name, an
+// alias or a repeated name, would silently join two files into one.
+class WrittenFiles {
+ public:
+  // The name a block wrote `id` under, when `id` is a written file that a block
+  // named `name` may not add to; empty when it may.
+  std::string Refused(const FileId& id, const std::string& name) const {
+    const auto found = id.known ? names_.find(id) : names_.end();
+    if (found == names_.end() || (id == last_ && name == found->second)) return "";
+    return found->second;
+  }
+  // `continuable`: the next block may continue the file (not so the agent,
+  // which is written between the blocks of two volumes).
+  void Wrote(const FileId& id, const std::string& name, bool continuable) {
+    if (!id.known) return;
+    names_.emplace(id, name);
+    if (continuable) last_ = id;
+  }
+
+ private:
+  std::map<FileId, std::string> names_;
+  FileId last_;
+};
+
 // The state of one call, across its volumes.
 class Extraction {
  public:
@@ -66,6 +115,7 @@ class Extraction {
   uint64_t firstBlockPosition_ = 0;
   TrailerRecord last_;
   std::string currentPath_;  // the volume being unpacked
+  WrittenFiles written_;
 };
 
 void Extraction::Damage(const std::string& path, const std::string& detail) {
@@ -76,7 +126,8 @@ void Extraction::Damage(const std::string& path, const std::string& detail) {
 
 bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   BlockName name;
-  std::string target, unsafe;
+  std::string target, unsafe, landsOn;
+  FileId id;
   bool existed = false, writeOk = true;
   DWORD writeError = 0;
   int64_t oldSize = 0;
@@ -95,6 +146,12 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
     if (file.Open(target, File::Mode::Append)) {
       existed = GetLastError() == ERROR_ALREADY_EXISTS;
       oldSize = file.Size();
+      id = IdOf(file);
+      landsOn = written_.Refused(id, name.fileName);
+      if (!landsOn.empty()) {
+        file.Close();
+        return false;
+      }
     } else {
       existed = FileExists(target);
       writeOk = false;
@@ -119,6 +176,11 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
     Damage(currentPath_, "The file name \"" + name.fileName + "\" is refused: " + unsafe + ".");
     return false;
   }
+  if (!landsOn.empty()) {
+    Damage(currentPath_, "The file name \"" + name.fileName + "\" names the file \"" + landsOn +
+                             "\" that the package wrote already.");
+    return false;
+  }
   if (result.nameTooLong) {
     Damage(currentPath_, "A block's name is longer than " + std::to_string(kMaxNamePart) + " bytes.");
     return false;
@@ -131,6 +193,7 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   if (target.empty()) return true;  // no name part: nothing to save
 
   if (!existed) ui_.Progress(1, 0, 0, 0);
+  written_.Wrote(id, name.fileName, true);
   if (writeOk) {
     const uint32_t date = BlockDosDate(name.dateText);
     if (date != 0) file.SetDosDate(date);
@@ -157,7 +220,17 @@ void Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
   }
   const std::string agentPath = request_.destination + "\\" + request_.agentName;
   File agent;
+  // The agent replaces a file of its name, but never one the package wrote.
+  if (agent.Open(agentPath, File::Mode::Read)) {
+    const std::string landsOn = written_.Refused(IdOf(agent), "");
+    if (!landsOn.empty()) {
+      Damage(packagePath, "The update agent's name \"" + request_.agentName + "\" names the file \"" + landsOn +
+                              "\" that the package wrote already.");
+      return;
+    }
+  }
   bool ok = agent.Open(agentPath, File::Mode::Create);
+  written_.Wrote(IdOf(agent), request_.agentName, false);
   // The program image and the header strings, copied in pieces, with the
   // stored length cleared: the agent finds its trailer at its physical end.
   std::vector<char> piece(kBlockPiece);
@@ -254,7 +327,11 @@ ExtractOutcome Extraction::Run() {
   // A cancelled disk or a damaged package starts no engine.
   if (!goOn || !outcome_.damage.empty() || !outcome_.zlibError.empty()) outcome_.engineEntry.clear();
   DebugOut() << "UnCompressTime: " << (MillisecondClock() - started) << " MS" << EndLine << EndLine;
-  WaitWithMessages(0, 500);
+  // Lets a person see the full bar; nobody looks at a setup without a window.
+  if (request_.windowShown) {
+    DebugOut() << GetCurrentProcessId() << " ==== pause 500 ms: unpacked" << EndLine;
+    WaitWithMessages(0, 500);
+  }
   return outcome_;
 }
 

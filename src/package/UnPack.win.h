@@ -40,6 +40,7 @@ struct ExtractRequest {
   std::string agentName;    // AgentFileName when the package creates the agent, else empty
   DiskPrompt prompt;
   bool forcePrompt = false; // ask for every further volume even when its file is present
+  bool windowShown = true;  // a person may watch the bars: pause half a second at the end
 };
 
 struct ExtractOutcome {

@@ -25,11 +25,12 @@ std::vector<std::string> AgentOwnFileNames(const std::string& agentFileName, con
 
 // The two addresses tried for a file: first as a folder path (base, "\",
 // name), then as a web address (base, "/", name). In test mode the test folder
-// replaces the base and the web is never asked.
+// replaces the base, and neither then nor for a folder base (a drive path or
+// share) is the web asked.
 struct SourceAddress {
   std::string name;        // the name part
   std::string folderPath;  // tried first
-  std::string webAddress;  // empty in test mode
+  std::string webAddress;  // empty in test mode and for a folder base
 };
 SourceAddress SourceAddressFor(const std::string& base, const std::string& name, bool testMode,
                                const std::string& testModeURL);

@@ -58,6 +58,40 @@ void WaitWithMessages(uint32_t step, int64_t total) {
   } while (MillisecondClock() < end);
 }
 
+bool WaitForObjectWithMessages(HANDLE object, uint32_t timeoutMs) {
+  const int64_t end = MillisecondClock() + timeoutMs;
+  bool quit = false;
+  WPARAM quitCode = 0;
+  bool signalled = false;
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        // Left in the queue it would wake every wait below at once.
+        quit = true;
+        quitCode = msg.wParam;
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    DWORD wait = INFINITE;
+    if (timeoutMs != INFINITE) {
+      const int64_t left = end - MillisecondClock();
+      wait = left > 0 ? DWORD(left) : 0;
+    }
+    const DWORD woken = MsgWaitForMultipleObjectsEx(1, &object, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woken == WAIT_OBJECT_0) {
+      signalled = true;
+      break;
+    }
+    // A message to dispatch, unless the time is up or the handle is unusable.
+    if (woken != WAIT_OBJECT_0 + 1 || wait == 0) break;
+  }
+  if (quit) PostQuitMessage(int(quitCode));
+  return signalled;
+}
+
 static std::string LocaleText(LCTYPE type, const char* fallback) {
   char buffer[100];
   int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buffer, sizeof buffer);

@@ -2,6 +2,8 @@
 // Windows build (their definitions live in .win.cpp files).
 #pragma once
 
+#include <windows.h>
+
 #include "util/Clock.h"
 
 namespace stub {
@@ -18,6 +20,12 @@ void PumpMessages(uint32_t sleepMs);
 // Waits `total` ms, dispatching messages every step (see ChooseWaitStep); the
 // queue is pumped at least once even for a total of 0.
 void WaitWithMessages(uint32_t step, int64_t total);
+// Waits until `object` is signalled or `timeoutMs` have passed (INFINITE: no
+// limit), dispatching the thread's messages as they arrive: the wait ends the
+// moment the object is signalled, with no polling step. True when it was
+// signalled. A quit message that arrives meanwhile is held back and posted
+// again when the wait ends, for the message loop that waits for it.
+bool WaitForObjectWithMessages(HANDLE object, uint32_t timeoutMs);
 // The user's date and time separators and month names.
 LocaleDateFormat UserLocaleDateFormat();
 // A date pattern (dd/mm/yy HH:NN:SS ...) applied to `when` with the user's locale.

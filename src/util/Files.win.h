@@ -91,9 +91,18 @@ uint32_t FileDosDateTime(const std::string& path);
 // are made normal first, otherwise read-only files stay. Failures are ignored.
 // True when at least one file matched, deleted or not.
 bool DeleteFiles(const std::string& mask, bool clearAttributes);
-// Deletes `folder` with everything inside it. Linked folders (junctions and
-// other reparse points) inside it are unlinked, never entered, so nothing
-// outside the tree is touched. True when the folder existed and is gone.
+// Deletes `folder` with everything inside it. A linked folder (a junction or
+// another reparse point), `folder` itself or one inside it, is never entered:
+// the link itself is removed where the system lets a handle name the link,
+// and left alone otherwise, so nothing outside the tree is touched. True when
+// the folder existed and is gone.
 bool DeleteTree(const std::string& folder, bool clearAttributes);
+// DeleteTree, tried again every 50 ms for up to `limitMs` while the folder
+// stays: a program that has just ended may hold its files for a moment
+// longer. Messages are dispatched between the tries. True when the folder is
+// gone (or was never there).
+bool DeleteTreeWithin(const std::string& folder, bool clearAttributes, uint32_t limitMs);
+// Whether `path` is a link (a reparse point: junction or symbolic link).
+bool IsLink(const std::string& path);
 
 }  // namespace stub

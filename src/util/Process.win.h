@@ -39,9 +39,10 @@ bool IsProgramRunning(const std::string& programPath);
 // looking once a second and dispatching messages in between; the path may be
 // in double quotes.
 void WaitForProgramEnd(const std::string& programPath, uint32_t timeoutMs);
-// Returns once no top-level window of that class and title exists, dispatching
-// messages every 100 ms. An empty class or title is left out of the search;
-// with both empty there is nothing to wait for.
+// Returns once no top-level window of that class and title exists,
+// dispatching messages meanwhile: at once when the thread owning the window
+// ends, otherwise at the next look (every 100 ms). An empty class or title is
+// left out of the search; with both empty there is nothing to wait for.
 void WaitWhileWindowExists(const std::string& className, const std::string& title);
 // Starts a command line hidden through the system's program launcher; the
 // outcome is not looked at.

@@ -33,8 +33,8 @@ bool DeveloperMode();
 // Opens `file` with its default program (the default verb); true when the
 // shell accepted the request.
 bool ShellOpen(const std::string& file, const std::string& parameters, int showCommand);
-// The address of `function` in `library`, loading the library by name (it is
-// never released); nullptr when either is missing.
+// The address of `function` in the system library `library`, loaded from the
+// system folder (it is never released); nullptr when either is missing.
 void* BindLibraryFunction(const std::string& library, const std::string& function);
 
 }  // namespace stub

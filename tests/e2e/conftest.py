@@ -4,6 +4,7 @@ import os
 import subprocess
 import sys
 import textwrap
+import time
 from pathlib import Path
 
 import pytest
@@ -118,7 +119,13 @@ class MessageBoxes:
         return caption, '\n'.join(panes)
 
     def answer(self, button):
-        code, _ = winctl('click', self.CLASS, button)
+        # The box's window exists a moment before its buttons do: try until they are there.
+        deadline = time.monotonic() + 10
+        while True:
+            code, _ = winctl('click', self.CLASS, button)
+            if code == 0 or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
         assert code == 0, f'no button {button!r} on the box'
         winctl('gone', self.CLASS, 10000)
 

@@ -23,7 +23,7 @@ def test_local_setup_installs_and_passes_the_exit_code_on(product, build_package
         assert product.installed(product.destinations[name]).read_bytes() == data
     recorded = cmdline.read_text()
     tag = re.search(r' /TH_ID=(_\d+)', recorded).group(1)
-    assert re.fullmatch(r'C:\\users\\[^\\]+\\Temp\\SETUP_\d+(_\d+)?\\Engine\.exe /TH_ID=_\d+ /OriginExe="' +
+    assert re.fullmatch(r'"C:\\users\\[^\\]+\\Temp\\SETUP_\d+(_\d+)?\\Engine\.exe" /TH_ID=_\d+ /OriginExe="' +
                         re.escape(winpath(package)) + '"', recorded), recorded
     assert wine_temp_setups() == before, 'the temp folder was left behind'
     assert winctl('atom', 'AutoUpdateAtomTokenByVireo' + tag)[0] != 0, 'the completion atom was left behind'
@@ -187,3 +187,18 @@ def test_same_package_started_twice_at_one_path_ends_quietly(product, build_pack
     assert first.running()
     assert first.wait(60) == 0
     assert debug_viewer.text().count(' ==== STUB END ====> ') >= 1
+
+
+def test_only_a_setup_with_a_window_pauses_for_the_viewer(product, build_package, debug_viewer):
+    # A person watching the window gets pauses before and after unpacking, with
+    # the full bar, after the engine started and after it ended; nobody watches
+    # a hidden setup, which must still install the same way.
+    cases = [((), (), 5), ((), ('/hide',), 0), (('--silent',), (), 0)]
+    for options, args, pauses in cases:
+        product.test_settings['ExitCode'] = 3
+        package = build_package(product, product.root / 'Setup.exe', *options)
+        shutil.rmtree(product.target, ignore_errors=True)
+        before = debug_viewer.text().count(' ==== pause ')
+        assert run_package(package, *args) == 3
+        assert product.installed('bin\\data.bin').read_bytes() == product.files['data.bin']
+        assert debug_viewer.text().count(' ==== pause ') - before == pauses, (options, args)

@@ -1,11 +1,13 @@
 """The shared loopback server misbehaves exactly as its documentation says,
 so tests that lean on it (platform and end-to-end) test what they claim."""
 import http.client
+import os
 import socket
 import ssl
 
 import pytest
 
+import testserver
 from testserver import PAGE_404, body_bytes
 
 
@@ -78,3 +80,20 @@ def test_tls_with_the_test_authority(https_server, test_authority):
     assert fetch(https_server, '/file/100/a.bin', context=trusting)[2] == body_bytes(100)
     with pytest.raises(ssl.SSLCertVerificationError):
         fetch(https_server, '/file/100/a.bin', context=ssl.create_default_context())
+
+
+def test_files_of_the_servers_folder(tmp_path):
+    data = os.urandom(200_000)
+    (tmp_path / 'pkg.exe').write_bytes(data)
+    (tmp_path.parent / 'outside.txt').write_text('not served')
+    with testserver.TestServer(root=tmp_path) as server:
+        status, headers, body, complete = fetch(server, '/real/0/pkg.exe')
+        assert (status, headers.get('Content-Length'), body, complete) == (200, '200000', data, True)
+        status, headers, body, complete = fetch(server, '/realshort/1000/pkg.exe')
+        assert (headers.get('Content-Length'), body, complete) == ('200000', data[:199_000], False)
+        assert fetch(server, '/realtrickle/1/pkg.exe')[2:] == (data, True)
+        assert fetch(server, '/real/0/missing.exe')[0] == 404
+        assert fetch(server, '/real/0/..%2Foutside.txt')[0] == 404
+        assert fetch(server, '/real/0/../outside.txt')[0] == 404
+    with testserver.TestServer() as rootless:
+        assert fetch(rootless, '/real/0/pkg.exe')[0] == 404

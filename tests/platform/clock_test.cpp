@@ -79,3 +79,79 @@ TEST(Waiting, AQuitMessageSurvivesAWait) {
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 5u);
 }
+
+namespace {
+
+// A counting window, and a thread that after 50 ms posts one counted message
+// to it and after another 50 ms sets the `done` event.
+class PostThenSignal {
+ public:
+  explicit PostThenSignal(const char* className)
+      : window(test::MessageOnlyWindow(className, CountingProc)), done(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    g_dispatched = 0;
+  }
+  ~PostThenSignal() {
+    if (thread) {
+      WaitForSingleObject(thread, INFINITE);
+      CloseHandle(thread);
+    }
+    CloseHandle(done);
+    DestroyWindow(window);
+  }
+  void Start() { thread = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+
+  HWND window;
+  HANDLE done;
+  HANDLE thread = nullptr;
+
+ private:
+  static DWORD WINAPI Run(void* argument) {
+    PostThenSignal* self = static_cast<PostThenSignal*>(argument);
+    Sleep(50);
+    PostMessageA(self->window, WM_APP + 1, 0, 0);
+    Sleep(50);
+    SetEvent(self->done);
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST(WaitingForAnObject, EndsWhenSignalledAndDispatchesMeanwhile) {
+  PostThenSignal work("StubObjectWaitTest");
+  ASSERT_NE(work.window, nullptr);
+  PostMessageA(work.window, WM_APP + 1, 0, 0);  // waiting already
+  work.Start();
+  EXPECT_TRUE(WaitForObjectWithMessages(work.done, INFINITE));
+  EXPECT_EQ(g_dispatched, 2);
+  // The thread's own handle is signalled when it ends.
+  EXPECT_TRUE(WaitForObjectWithMessages(work.thread, INFINITE));
+  // Signalled before the wait: it ends at once, after one look at the queue.
+  PostMessageA(work.window, WM_APP + 1, 0, 0);
+  EXPECT_TRUE(WaitForObjectWithMessages(work.done, 0));
+  EXPECT_EQ(g_dispatched, 3);
+}
+
+TEST(WaitingForAnObject, GivesUpAfterTheTimeOut) {
+  HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  const int64_t start = MillisecondClock();
+  EXPECT_FALSE(WaitForObjectWithMessages(never, 100));
+  EXPECT_GE(MillisecondClock() - start, 95);
+  EXPECT_FALSE(WaitForObjectWithMessages(never, 0));
+  CloseHandle(never);
+  EXPECT_FALSE(WaitForObjectWithMessages(nullptr, INFINITE)) << "an unusable handle must not wait forever";
+}
+
+// A quit posted before the wait does not end it: the wait keeps dispatching,
+// and the quit is there for the loop after.
+TEST(WaitingForAnObject, AQuitMessageIsHeldForTheLoop) {
+  PostThenSignal work("StubObjectWaitQuitTest");
+  ASSERT_NE(work.window, nullptr);
+  PostQuitMessage(9);
+  work.Start();
+  EXPECT_TRUE(WaitForObjectWithMessages(work.done, INFINITE));
+  EXPECT_EQ(g_dispatched, 1) << "messages after the quit are still dispatched";
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 9u);
+}

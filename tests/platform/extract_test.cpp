@@ -550,3 +550,46 @@ TEST(PackageInfo, ReadsItsFileUnderWine) {
   EXPECT_EQ(missing.FileCount(), 0u);
   EXPECT_EQ(missing.LanguageTable(), "");
 }
+
+// Windows folds names: another spelling of a file's name (letter case beyond
+// ASCII, an 8.3 alias, the same name again later) reaches the file an earlier
+// block wrote. Such a block would join two files into one: it is damage.
+TEST(Extraction, ABlockReachingAFileTheExtractionWroteIsDamage) {
+  Workshop w;
+  // The 8.3 alias the system gives a long name (the same in every folder
+  // that holds no other name like it).
+  test::TempDir scratch;
+  test::Put(scratch.Path("longfilename.txt"), "x");
+  char shortPath[MAX_PATH] = {};
+  ASSERT_GT(GetShortPathNameA(scratch.Path("longfilename.txt").c_str(), shortPath, MAX_PATH), 0u);
+  const std::string alias = FileNamePart(shortPath);
+  ASSERT_NE(alias, "longfilename.txt");
+
+  struct Case {
+    const char* what;
+    std::string first;   // an added block of text.txt's bytes under this name, when not empty
+    std::string second;  // a last block of stored.bin's bytes, whose name reaches...
+    std::string reached; // ...this file, which holds...
+    const char* input;   // ...this input's bytes and must keep them
+  } cases[] = {
+      {"letter case beyond ASCII", "\xE4pfel.txt", "\xC4PFEL.txt", "\xE4pfel.txt", "text.txt"},
+      {"an 8.3 alias", "longfilename.txt", alias, "longfilename.txt", "text.txt"},
+      {"the engine in capitals", "", "ENGINE.EXE", "Engine.exe", "Engine.exe"},
+      {"a name repeated after another file", "", "text.txt", "text.txt", "text.txt"},
+  };
+  for (const auto& c : cases) {
+    std::string files;
+    if (!c.first.empty()) files += " --file \"" + w.In("text.txt") + "=" + c.first + "\"";
+    files += " --file \"" + w.In("stored.bin") + "=" + c.second + "\"";
+    const std::string package = w.Build("Joined.exe", "--allow-unsafe-names" + files);
+    test::TempDir root;
+    const std::string dest = root.Path("dest");
+    RecordingUi ui;
+    const ExtractOutcome outcome = ExtractPackage(Request(package, dest), ui);
+    EXPECT_NE(outcome.damage.find("wrote already"), std::string::npos) << c.what << ": " << outcome.damage;
+    EXPECT_EQ(outcome.engineEntry, "") << c.what;
+    EXPECT_EQ(ui.errors.size(), 1u) << c.what;
+    EXPECT_TRUE(Slurp(dest + "\\" + c.reached) == Slurp(w.In(c.input))) << c.what << ": the file was added to";
+  }
+}
+

@@ -296,6 +296,35 @@ TEST(DeleteTree, RemovesNestedTreesAndHonoursReadOnlyFiles) {
   SetCurrentDirectoryA(previous);
 }
 
+HANDLE g_heldUntilTimer = nullptr;
+void CALLBACK ReleaseHeldFile(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  CloseHandle(g_heldUntilTimer);
+  g_heldUntilTimer = nullptr;
+}
+
+// A file that a program still holds keeps the folder; the removal tries again
+// until it is let go (here by a timer that runs inside the wait) or the time is up.
+TEST(DeleteTreeWithin, TriesAgainWhileAFileIsHeld) {
+  test::TempDir dir;
+  const std::string root = dir.Path("SETUP_2");
+  CreateDirectoryA(root.c_str(), nullptr);
+  Put(root + "\\Engine.exe", "x");
+  {
+    HeldFile held(root + "\\Engine.exe", FILE_SHARE_READ);
+    EXPECT_FALSE(DeleteTreeWithin(root, false, 150));
+    EXPECT_TRUE(FileExists(root + "\\Engine.exe"));
+  }
+  g_heldUntilTimer = CreateFileA((root + "\\Engine.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(g_heldUntilTimer, INVALID_HANDLE_VALUE);
+  SetTimer(nullptr, 0, 200, ReleaseHeldFile);
+  EXPECT_TRUE(DeleteTreeWithin(root, false, 10000));
+  EXPECT_EQ(g_heldUntilTimer, nullptr) << "the timer did not run inside the removal";
+  EXPECT_FALSE(DirectoryExists(root));
+  EXPECT_TRUE(DeleteTreeWithin(root, false, 10000)) << "a folder that is not there is gone";
+}
+
 // Under Wine a folder link is a host symbolic link, which the system reports
 // as a reparse point; the link is made by the host's own "ln" through Wine's
 // path mapping, since Wine cannot make one through the Windows calls.

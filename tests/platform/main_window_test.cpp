@@ -385,6 +385,42 @@ TEST(MainWindow, StartDelayAndCheckRequest) {
   }
 }
 
+// A setup that shows no window gets its first tick at once, the others after
+// a second: told apart by a 500 ms timer of the thread that runs alongside.
+namespace {
+std::string g_order;
+void CALLBACK ReferenceTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  g_order += "500ms ";
+}
+void RecordingSetupTick(HWND window) {
+  KillTimer(window, 1);
+  g_order += "tick ";
+}
+void CALLBACK EndAfterBoth(HWND, UINT, UINT_PTR id, DWORD) {
+  if (g_order.find("tick") == std::string::npos || g_order.find("500ms") == std::string::npos) return;
+  KillTimer(nullptr, id);
+  PostQuitMessage(0);
+}
+}  // namespace
+
+TEST(MainWindow, FirstTickOfASetup) {
+  struct Case { uint32_t firstTickMs; const char* order; } cases[] = {{0, "tick 500ms "}, {1000, "500ms tick "}};
+  int round = 0;
+  for (const Case& c : cases) {
+    g_order.clear();
+    MainWindowSetup setup;
+    setup.className = "StubInProcessSetup" + std::to_string(round++);
+    setup.firstTickMs = c.firstTickMs;
+    setup.setupTick = RecordingSetupTick;
+    SetTimer(nullptr, 0, 500, ReferenceTimer);
+    const UINT_PTR ender = SetTimer(nullptr, 0, 50, EndAfterBoth);
+    RunMainWindow(setup);
+    KillTimer(nullptr, ender);
+    EXPECT_EQ(g_order, c.order) << c.firstTickMs;
+  }
+}
+
 // The notifier: events reach the handler in order, and every event lets the
 // waiting window messages through, also without a handler.
 namespace {

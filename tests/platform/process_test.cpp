@@ -362,19 +362,23 @@ TEST(ProcessListingChoice, NtFamilyUsesTheProcessStatusLibrary) {
 
 // A window of this thread that a timer removes: the wait must dispatch
 // messages for the timer to run at all.
-TEST(WaitWhileWindowExists, ReturnsOnceTheWindowIsGone) {
+void RegisterTestClass(const char* name, WNDPROC procedure) {
   WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = RemoveOnTimer;
+  windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "ProcTestWaitClass";
+  windowClass.lpszClassName = name;
   RegisterClassA(&windowClass);
+}
+
+TEST(WaitWhileWindowExists, ReturnsOnceTheWindowIsGone) {
+  RegisterTestClass("ProcTestWaitClass", RemoveOnTimer);
   struct Case {
     const char* className;
     const char* title;
   } cases[] = {{"ProcTestWaitClass", ""}, {"", "Wait for me"}, {"ProcTestWaitClass", "Wait for me"}};
   for (const Case& c : cases) {
     HWND window = CreateWindowExA(0, "ProcTestWaitClass", "Wait for me", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr,
-                                  nullptr, windowClass.hInstance, nullptr);
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(window);
     SetTimer(window, 1, 300, nullptr);
     WaitWhileWindowExists(c.className, c.title);
@@ -382,6 +386,46 @@ TEST(WaitWhileWindowExists, ReturnsOnceTheWindowIsGone) {
   }
   WaitWhileWindowExists("", "");  // nothing named: nothing to wait for
   WaitWhileWindowExists("No such class here", "");
+}
+
+// A window of another thread, which either ends (taking its window along)
+// or destroys the window and runs on.
+struct WindowThread {
+  bool destroyThenLinger;
+  HANDLE created;
+  HANDLE release;
+};
+DWORD WINAPI RunWindowThread(void* argument) {
+  WindowThread* work = static_cast<WindowThread*>(argument);
+  HWND window = CreateWindowExA(0, "ProcTestOtherThreadClass", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+  SetEvent(work->created);
+  Sleep(200);
+  if (!work->destroyThenLinger) return 0;  // the system removes the window with the thread
+  DestroyWindow(window);
+  WaitForSingleObject(work->release, INFINITE);
+  return 0;
+}
+
+TEST(WaitWhileWindowExists, ReturnsWhenAnotherThreadsWindowGoes) {
+  RegisterTestClass("ProcTestOtherThreadClass", DefWindowProcA);
+  for (bool destroyThenLinger : {false, true}) {
+    WindowThread work = {destroyThenLinger, CreateEventA(nullptr, TRUE, FALSE, nullptr),
+                         CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE thread = CreateThread(nullptr, 0, RunWindowThread, &work, 0, nullptr);
+    WaitForSingleObject(work.created, INFINITE);
+    ASSERT_TRUE(FindWindowA("ProcTestOtherThreadClass", nullptr));
+    WaitWhileWindowExists("ProcTestOtherThreadClass", "");
+    EXPECT_FALSE(FindWindowA("ProcTestOtherThreadClass", nullptr)) << destroyThenLinger;
+    if (destroyThenLinger) {
+      EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_TIMEOUT)) << "the thread goes on after its window";
+    }
+    SetEvent(work.release);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(work.created);
+    CloseHandle(work.release);
+  }
 }
 
 }  // namespace

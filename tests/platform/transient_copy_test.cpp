@@ -136,3 +136,17 @@ TEST(TransientCopy, ScriptThatCannotBeWrittenStartsNothing) {
   Sleep(1000);
   EXPECT_TRUE(FileExists(program));
 }
+
+// On read-only media, or with a file kept open, the file never goes: the
+// script gives up after its tries instead of running forever.
+TEST(TransientCopy, BatchFileGivesUpOnAFileThatNeverGoes) {
+  test::TempDir dir;
+  const std::string program = dir.Path("Y_Stuck.exe");
+  ASSERT_TRUE(WriteTextFile(program, "stuck", 0, false));
+  MakeReadOnly(program);  // the interpreter's DEL leaves read-only files alone
+  const std::string batch = dir.Path("_DEL_ME_.BAT");
+  ASSERT_TRUE(ScheduleFileDeletion(program, batch, false, 2));
+  EXPECT_TRUE(WaitUntil([&] { return !FileExists(batch); }, 30000)) << "the script still runs";
+  EXPECT_TRUE(FileExists(program));
+  MakeWritable(program);
+}

@@ -21,6 +21,9 @@ client can check what it got. NAME is free (it becomes the file name).
   stall       Content-Length SIZE, ?after=N bytes (default 1000), then nothing
   auth        like file, but only with Basic credentials user:secret (else 401)
   zero        Content-Length 0
+  real        the file NAME of the server's folder (TestServer(root=FOLDER)), whole
+  realshort   that file with its full Content-Length, SIZE bytes short, then hang up
+  realtrickle that file in 64 KiB pieces, one every SIZE milliseconds
 
 Every HEAD request is refused (405), so a client must not depend on it.
 Each request is logged as (method, path, user agent) in server.requests.
@@ -29,9 +32,12 @@ In a test:  with TestServer() as server: server.url('/file/100/a.bin')
 With TLS:   TestServer(tls=(certfile, keyfile)); make_authority() makes a test
             authority and a server certificate for 127.0.0.1 with openssl.
 As a program (for ctest fixtures and the demo):
-  testserver.py start STATE_DIR   serve in the background: http, https with
+  testserver.py start STATE_DIR [--root FOLDER]
+                                  serve in the background: http, https with
                                   the trusted test authority, https with an
-                                  untrusted one; ports in STATE_DIR/ports
+                                  untrusted one, each serving FOLDER's files
+                                  (real, realshort, realtrickle); ports in
+                                  STATE_DIR/ports
   testserver.py stop STATE_DIR
   testserver.py serve [--port N]  serve plain http in the foreground
 """
@@ -233,6 +239,37 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             return
         self._file(size, name, options)
 
+    # -- files of the server's folder ----------------------------------------------
+    def _real_bytes(self, name):
+        root = self.server.owner.root
+        path = root / name if root else None
+        if path is None or path.parent != root or not path.is_file():
+            self._plain(404, b'no such file\r\n')
+            return None
+        return path.read_bytes()
+
+    def _real(self, size, name, options):
+        data = self._real_bytes(name)
+        if data is not None:
+            self._headers(length=len(data))
+            self.wfile.write(data)
+
+    def _realshort(self, size, name, options):
+        data = self._real_bytes(name)
+        if data is not None:
+            self._headers(length=len(data))
+            self.wfile.write(data[:max(0, len(data) - size)])
+            self._hang_up()
+
+    def _realtrickle(self, size, name, options):
+        data = self._real_bytes(name)
+        if data is not None:
+            self._headers(length=len(data))
+            for at in range(0, len(data), 64 * 1024):
+                self.wfile.write(data[at:at + 64 * 1024])
+                self.wfile.flush()
+                time.sleep(size / 1000)
+
 
 class _Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
@@ -242,7 +279,8 @@ class _Server(http.server.ThreadingHTTPServer):
 class TestServer:
     """The server on 127.0.0.1 (port 0: the system picks one), in a thread."""
 
-    def __init__(self, tls=None, port=0):
+    def __init__(self, tls=None, port=0, root=None):
+        self.root = Path(root).resolve() if root else None
         self.requests = []
         self.stopping = threading.Event()
         self._lock = threading.Lock()
@@ -304,12 +342,13 @@ def make_authority(folder, name='Stub Test Authority'):
     return ca_der, crt, key
 
 
-def _serve_in_background(state):
+def _serve_in_background(state, root=None):
     """Runs http, trusted https and untrusted https servers until stopped."""
     state = Path(state)
     trusted = make_authority(state / 'trusted')
     untrusted = make_authority(state / 'untrusted', 'Stub Untrusted Authority')
-    servers = [TestServer(), TestServer(tls=trusted[1:]), TestServer(tls=untrusted[1:])]
+    servers = [TestServer(root=root), TestServer(tls=trusted[1:], root=root),
+               TestServer(tls=untrusted[1:], root=root)]
     log = open(state / 'requests.log', 'a', buffering=1)
     for server in servers:
         server.log = lambda m, p, a, log=log: log.write(f'{m} {p} {a}\n')
@@ -324,11 +363,12 @@ def _serve_in_background(state):
 
 def main(argv):
     command = argv[1] if len(argv) > 1 else 'serve'
+    root = argv[argv.index('--root') + 1] if '--root' in argv else None
     if command == 'start':
         state = Path(argv[2])
         state.mkdir(parents=True, exist_ok=True)
         (state / 'ports').unlink(missing_ok=True)
-        child = subprocess.Popen([sys.executable, __file__, 'run', str(state)], start_new_session=True,
+        child = subprocess.Popen([sys.executable, __file__, 'run', str(state)] + (['--root', root] if root else []), start_new_session=True,
                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         (state / 'pid').write_text(str(child.pid))
         for _ in range(300):
@@ -341,7 +381,7 @@ def main(argv):
         print('the test server did not start', file=sys.stderr)
         return 1
     if command == 'run':
-        _serve_in_background(argv[2])
+        _serve_in_background(argv[2], root)
         return 0
     if command == 'stop':
         pid_file = Path(argv[2]) / 'pid'

@@ -165,6 +165,8 @@ TEST(Eligibility, SizeIsMeasuredWhereTheDownloadLooks) {
     int code;
   } cases[] = {
       {"folder first", [](Check&) {}, {"C:\\Rel\\Prod-6.exe"}, 6},
+      {"a folder base is never asked over the web", [](Check& c) { c.folderFiles.clear(); },
+       {"C:\\Rel\\Prod-6.exe"}, 5},
       {"web after the folder",
        [](Check& c) {
          c.Info("DownloadURL_UPDATE", "http://127.0.0.1/rel");

@@ -41,17 +41,39 @@ TEST(Roles, ArgumentsForStartedCopies) {
             "/SpanCdLvl=2 /SpanDiskFName1=\"D:\\Setup.exe.001\" /OriginExe=\"D:\\Setup.exe\"");
 }
 
-TEST(Roles, SelfDeleteScript) {
+TEST(Roles, SelfDeleteScriptGivesUpAfterItsTries) {
   const std::string bat = "C:\\users\\root\\Temp\\_DEL_ME_.BAT";
-  EXPECT_EQ(SelfDeleteScript("C:\\Program Files\\P\\X_A.exe", bat, false),
-            ":START\r\nDEL \"C:\\Program Files\\P\\X_A.exe\"\r\n"
-            "IF exist \"C:\\Program Files\\P\\X_A.exe\" GOTO START\r\n"
+  const std::string system = "C:\\Windows\\system32\\";
+  const std::string loop = "SET /A TRIES+=1\r\nIF %TRIES% GEQ 60 GOTO GONE\r\n"
+                           "\"C:\\Windows\\system32\\PING.EXE\" -n 2 127.0.0.1 >NUL\r\nGOTO START\r\n";
+  EXPECT_EQ(SelfDeleteScript("C:\\Program Files\\P\\X_A.exe", bat, false, system),
+            "SET /A TRIES=0\r\n:START\r\nDEL \"C:\\Program Files\\P\\X_A.exe\"\r\n"
+            "IF NOT exist \"C:\\Program Files\\P\\X_A.exe\" GOTO GONE\r\n" + loop +
+            ":GONE\r\nDEL \"C:\\users\\root\\Temp\\_DEL_ME_.BAT\"\r\n");
+  EXPECT_EQ(SelfDeleteScript("C:\\T\\SETUP_1\\Y_S.exe", bat, true, system),
+            "SET /A TRIES=0\r\n:START\r\nDEL \"C:\\T\\SETUP_1\\Y_S.exe\"\r\n"
+            "IF NOT exist \"C:\\T\\SETUP_1\\Y_S.exe\" GOTO GONE\r\n" + loop +
+            ":GONE\r\nRD \"C:\\T\\SETUP_1\"\r\n"
             "DEL \"C:\\users\\root\\Temp\\_DEL_ME_.BAT\"\r\n");
-  EXPECT_EQ(SelfDeleteScript("C:\\T\\SETUP_1\\Y_S.exe", bat, true),
-            ":START\r\nDEL \"C:\\T\\SETUP_1\\Y_S.exe\"\r\n"
-            "IF exist \"C:\\T\\SETUP_1\\Y_S.exe\" GOTO START\r\n"
-            "RD \"C:\\T\\SETUP_1\"\r\n"
-            "DEL \"C:\\users\\root\\Temp\\_DEL_ME_.BAT\"\r\n");
+  // A "%" in a path is doubled, so the interpreter reads no variable out of it.
+  EXPECT_NE(SelfDeleteScript("C:\\100%ok\\X_A.exe", bat, false, system, 3).find("DEL \"C:\\100%%ok\\X_A.exe\""),
+            std::string::npos);
+}
+
+TEST(Roles, OnlyAYCopyInASetupFolderOfTheTempFolderIsACdCopy) {
+  const std::string temp = "C:\\users\\root\\Temp\\";
+  struct Case { const char* path; bool copy; } cases[] = {
+      {"C:\\users\\root\\Temp\\SETUP_123\\Y_Setup.exe", true},
+      {"c:\\USERS\\root\\temp\\setup_123_2\\y_Setup.exe", true},
+      {"C:\\users\\root\\Temp\\SETUP_123\\Setup.exe", false},           // not a copy's name
+      {"C:\\users\\root\\Downloads\\Y_Setup.exe", false},                  // not in a setup folder
+      {"C:\\users\\root\\Temp\\Y_Setup.exe", false},                       // in the temp folder itself
+      {"C:\\users\\root\\Temp\\Other\\Y_Setup.exe", false},              // another folder
+      {"C:\\users\\root\\Temp\\SETUP_1\\deeper\\Y_Setup.exe", false},  // below a setup folder
+      {"D:\\Temp\\SETUP_1\\Y_Setup.exe", false},                           // another temp folder
+      {"Y_Setup.exe", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsCdCopyPath(c.path, temp), c.copy) << c.path;
 }
 
 TEST(Roles, AgentNamesCompareTrimmedWithoutCase) {

@@ -19,7 +19,7 @@ static EngineLaunch Launch(const std::string& entry, const std::string& extra, b
 }
 
 TEST(EngineCommand, SwitchesInOrder) {
-  const std::string engine = "C:\\users\\root\\Temp\\SETUP_1234\\Engine.exe";
+  const std::string engine = "\"C:\\users\\root\\Temp\\SETUP_1234\\Engine.exe\"";
   const std::string origin = " /OriginExe=\"C:\\Prod\\X_Prod.AutoUpdate.exe\"";
   struct Case { EngineLaunch launch; std::string want; } cases[] = {
       {Launch("Engine.exe", ""), engine + " /TH_ID=_42" + origin},
@@ -35,6 +35,13 @@ TEST(EngineCommand, SwitchesInOrder) {
       {Launch("Engine.exe", "/SpanCdLvl=2"), engine + " /TH_ID=_42" + origin},
   };
   for (const auto& c : cases) EXPECT_EQ(EngineCommandLine(c.launch), c.want) << c.launch.engineEntry;
+}
+
+TEST(EngineCommand, EnginePathWithBlanksStaysOneWord) {
+  EngineLaunch launch = Launch("Engine.exe", "/a");
+  launch.tempFolder = "C:\\Documents and Settings\\Jo\\Local Settings\\Temp\\SETUP_1";
+  EXPECT_EQ(EngineCommandLine(launch).substr(0, 72),
+            "\"C:\\Documents and Settings\\Jo\\Local Settings\\Temp\\SETUP_1\\Engine.exe\" /a");
 }
 
 TEST(EngineCommand, RemoveSwitchAndNames) {

@@ -40,7 +40,8 @@ TEST(ServerNames, SourcesAreTriedAsFolderThenWeb) {
   struct Case {
     const char* base; const char* name; bool testMode; const char* folder; const char* web;
   } cases[] = {
-      {"C:\\Rel", "sub\\Prod.info", false, "C:\\Rel\\Prod.info", "C:\\Rel/Prod.info"},
+      {"C:\\Rel", "sub\\Prod.info", false, "C:\\Rel\\Prod.info", ""},
+      {"\\\\srv\\rel", "Prod.info", false, "\\\\srv\\rel\\Prod.info", ""},
       {"http://h/rel", "Prod.info", false, "http://h/rel\\Prod.info", "http://h/rel/Prod.info"},
       {"http://h/rel", "Prod.info", true, "D:\\Test\\Prod.info", ""},
   };

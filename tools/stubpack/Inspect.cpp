@@ -9,6 +9,7 @@
 #include "package/TGFileInfo.h"
 #include "package/Token.h"
 #include "package/UnPack.h"
+#include "package/WebPackage.h"
 #include "util/Files.h"
 #include "util/SUB.h"
 #include "util/Text.h"
@@ -149,6 +150,15 @@ std::vector<std::string> VolumePaths(const std::string& path, std::string& missi
   return paths;
 }
 
+// What an internet front does when started, in plain words.
+std::string InternetFrontText(const stub::TGFileInfo& front) {
+  const int64_t size = stub::AnnouncedPackageSize(front.WebPackageSize());
+  return "internet front:\n  downloads " + stub::PackageAddress(front.WebURL(), front.WebPackageName()) + "\n" +
+         "  size " + (size < 0 ? std::string("not announced") : std::to_string(size) + " bytes") + "\n" +
+         "  asks before downloading " + YesNo(front.ConfirmDownload()) + "\n" +
+         "  takes a package " + Quoted(front.WebPackageName()) + " beside it " + YesNo(!front.WebNoLocalCopy()) + "\n";
+}
+
 }  // namespace
 
 Status DescribePackage(const std::string& path, std::string& out) {
@@ -202,6 +212,7 @@ Status DescribePackage(const std::string& path, std::string& out) {
                "\n";
         out += "  token " + TokenText(info.WebToken(false)) + "\n";
       }
+      if (t.IsWebFront()) out += InternetFrontText(info);
     }
     std::string damage;
     const std::vector<BlockLine> blocks = WalkBlocks(file, layout, headerRecords, damage);

@@ -16,8 +16,11 @@
 //   winctl listen MS                 make a hidden listener window, print its handle, then for
 //                                    MS milliseconds print "MSG W L" for every message of
 //                                    WM_USER or above that reaches it (one line each, flushed)
+//   winctl trust CERT.der            add a test authority to the machine's trusted roots (inside
+//                                    the Wine prefix: the store WinINet checks certificates against)
 // Exit code 0 on success, 1 when the window or atom is not there, 2 on bad usage.
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +111,22 @@ int Listen(DWORD ms) {
   return 0;
 }
 
+int Trust(const char* derPath) {
+  HANDLE file = CreateFileA(derPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 1;
+  BYTE der[16384];
+  DWORD size = 0;
+  const BOOL read = ReadFile(file, der, sizeof der, &size, nullptr);
+  CloseHandle(file);
+  if (!read || size == 0) return 1;
+  HCERTSTORE root = CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, "Root");
+  if (!root) return 1;
+  const BOOL added =
+      CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING, der, size, CERT_STORE_ADD_USE_EXISTING, nullptr);
+  CertCloseStore(root, 0);
+  return added ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +136,7 @@ int main(int argc, char** argv) {
   const DWORD ms = argc > 3 ? Number(argv[3]) : 0;
 
   if (verb == "listen") return Listen(Number(target));
+  if (verb == "trust") return Trust(target);
   if (verb == "atom") return GlobalFindAtomA(target) ? 0 : 1;
   if (verb == "message") {
     std::printf("%u\n", RegisterWindowMessageA(target));

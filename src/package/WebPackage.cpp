@@ -1,0 +1,99 @@
+#include "package/WebPackage.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "package/PackageReader.h"
+#include "package/SetupCommand.h"
+#include "package/UnPack.h"
+#include "util/Text.h"
+
+namespace stub {
+
+namespace {
+
+std::string Hex32(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08" PRIX32, value);
+  return text;
+}
+
+RealPackageCheck Fault(RealPackageFault fault, const std::string& detail) { return {fault, detail}; }
+
+}  // namespace
+
+std::string LocalPackagePath(const std::string& folder, const std::string& packageName) {
+  if (!folder.empty() && folder.back() == '\\') return folder + packageName;
+  return folder + "\\" + packageName;
+}
+
+std::string PackageAddress(const std::string& folderAddress, const std::string& packageName) {
+  if (!folderAddress.empty() && folderAddress.back() == '/') return folderAddress + packageName;
+  return folderAddress + "/" + packageName;
+}
+
+std::string DownloadFileName(const std::string& packageName) {
+  const size_t cut = packageName.find_last_of("/\\");
+  const std::string name = cut == std::string::npos ? packageName : packageName.substr(cut + 1);
+  return UnsafeNameReason(name).empty() ? name : "Setup.exe";
+}
+
+int64_t AnnouncedPackageSize(const std::string& webPackageSize) {
+  const int64_t size = StrToInt64Def(Trim(webPackageSize), -1);
+  return size > 0 ? size : -1;
+}
+
+std::string DownloadQuestionText(const std::string& question, const std::string& webPackageSize) {
+  const int64_t size = StrToInt64Def(Trim(webPackageSize), 0);
+  return ReplaceString(question, "<SIZE>", MBText(double(size)));
+}
+
+RealPackageCheck CheckRealPackage(ByteSource& file, const TGFileInfo& front, int64_t expectedSize) {
+  const PackageLayout layout = ReadLayout(file);
+  const TrailerRecord& trailer = layout.trailer;
+  if (layout.isPeImage && layout.storedLength > layout.physicalSize)
+    return Fault(RealPackageFault::kDamaged, "The file ends after " + IntToStr(int64_t(layout.physicalSize)) +
+                                                 " of its " + IntToStr(int64_t(layout.storedLength)) + " bytes.");
+  if (!layout.trailerFound || !trailer.HasMagic())
+    return Fault(RealPackageFault::kNotAPackage, "The file is no setup package.");
+
+  const uint32_t sum = PackageChecksum(file, trailer.TrailerLength());
+  if (!ChecksumPasses(sum, trailer.Checksum()))
+    return Fault(RealPackageFault::kDamaged,
+                 "Its checksum is " + Hex32(sum) + " where the package says " + Hex32(trailer.Checksum()) + ".");
+  BlockWalker walker(file, layout, trailer.HeaderOffset());
+  BlockRef block;
+  while (walker.Next(block)) {
+  }
+  if (walker.Damaged())
+    return Fault(RealPackageFault::kDamaged, "Its contents do not fit in the file: " + walker.Error() + ".");
+
+  if (expectedSize >= 0 && layout.physicalSize != uint64_t(expectedSize))
+    return Fault(RealPackageFault::kWrongSize, "It has " + IntToStr(int64_t(layout.physicalSize)) +
+                                                   " bytes where this setup expects " + IntToStr(expectedSize) + ".");
+  if (!front.SameWebToken(TGFileInfo(file)))
+    return Fault(RealPackageFault::kForeignToken, "It belongs to another product.");
+  return {};
+}
+
+std::string AgentImageFromFront(const std::string& frontBytes) {
+  MemorySource source(frontBytes);
+  const PackageLayout layout = ReadLayout(source);
+  std::string agent = frontBytes.substr(0, size_t(std::min<uint64_t>(layout.logicalLength, frontBytes.size())));
+  if (agent.size() < kTrailerSize) return std::string();
+  agent[agent.size() - kTrailerSize + trailer::kIsUpdateAgent] = 1;
+  return agent;
+}
+
+std::string IncompleteDownloadText(const std::string& address) {
+  return "<B>The download is incomplete.</B><P><P>URL:  " + address +
+         "<P><P>Please make sure your Internet connection is working and try again.";
+}
+
+std::string WrongSizeText(const std::string& address, const std::string& detail) {
+  return "<B>The downloaded setup file is not the one this setup expects.</B><P><P>URL:  " + address + "<P><P>" +
+         detail;
+}
+
+}  // namespace stub
