@@ -22,7 +22,11 @@ REGISTRY_KEY = r'HKCU\Software\Brellow\Vireo\AutoUpdate'
 class Installed:
     """A product folder with its agent and original file, and a release folder."""
 
-    def __init__(self, root, build_package, product, info_url=None):
+    def __init__(self, root, build_package, product, info_url=None, setup_fails=True):
+        # The check's own tests let the release's setup fail, so that the update
+        # cycle leaves the release unrecorded and the agent running on.
+        if setup_fails:
+            product.test_settings.setdefault('KeepAtom', '1')
         self.root = root
         self.folder = root / 'Program Files' / 'Demo Product'
         self.folder.mkdir(parents=True)
@@ -77,11 +81,14 @@ class Installed:
         return self.trace_file.read_bytes().decode('latin-1') if self.trace_file.exists() else ''
 
     def stop(self):
-        # A box left open keeps the agent's ticks busy: close it first.
-        while winctl('wait', 'VMsgBox', 0)[0] == 0:
-            winctl('close', 'VMsgBox')
-            winctl('gone', 'VMsgBox', 2000)
-        if winctl('gone', COPY_CLASS, 0)[0] != 0:
+        # A box left open keeps the agent's ticks busy: close it first. An
+        # update cycle under way may show another one before the copy ends.
+        for _ in range(3):
+            while winctl('wait', 'VMsgBox', 0)[0] == 0:
+                winctl('close', 'VMsgBox')
+                winctl('gone', 'VMsgBox', 2000)
+            if winctl('gone', COPY_CLASS, 0)[0] == 0:
+                break
             winctl('post', COPY_CLASS, 0x463, 0, 0)
             winctl('gone', COPY_CLASS, 10000)
         for process in self.started:
@@ -247,7 +254,8 @@ def test_test_mode_takes_the_test_folder_every_five_seconds(installed, tmp_path,
     assert 'TestMode=TRUE' in installed.trace()
     fires = [time.mktime(time.strptime(m, '%d-%b-%Y %H:%M:%S'))
              for m in re.findall(r' Fire  (\S+ \S+)$', debug_viewer.text(), re.M)]
-    assert 4 <= fires[1] - fires[0] <= 7
+    # Five seconds after the first fetch, which the (failing) update cycle follows.
+    assert 4 <= fires[1] - fires[0] <= 14
 
 
 def test_yesterdays_test_mode_has_lapsed(installed, tmp_path, debug_viewer, no_test_mode):

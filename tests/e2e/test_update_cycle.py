@@ -23,7 +23,7 @@ class Update(Installed):
     def __init__(self, tmp_path, build_package, product):
         self.engine_command = product.record('RecordCommandLine', 'engine-command.txt')
         self.engine_show = product.record('RecordShowCommand', 'engine-show.txt')
-        super().__init__(tmp_path, build_package, product)
+        super().__init__(tmp_path, build_package, product, setup_fails=False)
         self.product_exe = self.folder / 'Demo.exe'
         shutil.copy(WIN_BIN / 'product.exe', self.product_exe)
         self.product_log = self.folder / 'Demo.exe.log'
