@@ -11,7 +11,7 @@ packages=(
   mingw-w64-tools libz-mingw-w64-dev zlib1g-dev
   wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick
   python3 python3-pytest file locales dpkg-dev
-  openssl curl libgnutls30:i386
+  openssl osslsigncode curl libgnutls30:i386
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "app/AgentDownload.win.h"
+#include "app/AutoInform.win.h"
 #include "app/MainWindow.win.h"
 #include "app/StubMain.win.h"
 #include "app/TransientCopy.win.h"
@@ -39,14 +40,10 @@ enum class CycleOutcome {
   kFailed,     // download or install failed: the next check tries again
 };
 
-// Hands an eligible release to its cycle. Until the inform cycle is part of
-// the agent, a check for a message ends here and says that it would run.
+// Hands an eligible release to its cycle: the publisher's message, or the update.
 CycleOutcome RunReleaseCycle(const InfoSettings& info) {
-  if (info.AutoInformOn()) {
-    DebugOut() << GetCurrentProcessId() << " PerformShot: PerformAutoInform would run now" << EndLine;
-    WriteTrace("PerformShot: eligible release for PerformAutoInform");
-    return CycleOutcome::kNotRun;
-  }
+  if (info.AutoInformOn())
+    return PerformAutoInform(MainWindowHandle()) ? CycleOutcome::kDealtWith : CycleOutcome::kFailed;
   switch (PerformAutoUpdate()) {
     case UpdateOutcome::kInstalled: return CycleOutcome::kInstalled;
     case UpdateOutcome::kDeclined: return CycleOutcome::kDealtWith;

@@ -31,6 +31,19 @@ constexpr uint32_t kStoredLengthLowOffset = 0xFC;
 static_assert(kRandomLettersOffset + kRandomLettersCount <= kStoredLengthHighOffset,
               "the random letters end before the stored length");
 static_assert(kStoredLengthLowOffset + 4 == kPeSignatureOffset, "the stored length ends where the NT headers start");
+// Fields of a 32-bit image's optional header (it follows the 20-byte file
+// header after "PE\0\0") that signing rewrites: the image checksum and the
+// certificate table's entry (offset and size) in the data directory.
+constexpr uint32_t kOptionalHeaderOffset = kPeSignatureOffset + 4 + 20;
+constexpr uint32_t kPeChecksumOffset = kOptionalHeaderOffset + 64;
+constexpr uint32_t kCertificateEntryOffset = kOptionalHeaderOffset + 96 + 4 * 8;
+
+// Clears, in `piece` (the `length` bytes of an image from file offset `at`),
+// what an agent file written from a package must not inherit: the stored
+// length (the agent ends at its physical end) and, from a signed package, the
+// image checksum and the certificate table entry (the table itself lies after
+// the package's trailer and is not copied; the agent carries no signature).
+void ClearAgentImageFields(uint8_t* piece, uint64_t at, size_t length);
 
 // --- the trailer ------------------------------------------------------------------
 constexpr uint32_t kTrailerSize = 74;

@@ -11,8 +11,12 @@
 namespace stub {
 
 namespace {
-enum UpdateItem { kInfoURL = 0, kInfoFileName = 1, kAgentFileName = 2, kUpdateToken = 3, kSilentSetup = 4 };
-enum WebItem { kWebURL = 0, kWebPackageName = 1, kWebNoLocalCopy = 2, kWebToken = 3, kWebPackageSize = 4 };
+enum UpdateItem {
+  kInfoURL = 0, kInfoFileName = 1, kAgentFileName = 2, kUpdateToken = 3, kSilentSetup = 4, kPublisherPin = 5
+};
+enum WebItem {
+  kWebURL = 0, kWebPackageName = 1, kWebNoLocalCopy = 2, kWebToken = 3, kWebPackageSize = 4, kWebPublisherPin = 5
+};
 }  // namespace
 
 TGFileInfo::TGFileInfo() = default;
@@ -46,6 +50,7 @@ std::string TGFileInfo::UpdateToken(bool unscramble) const {
 }
 
 bool TGFileInfo::SilentSetup() const { return SUB::GetItem(updateFields_, kSilentSetup, "") == "1"; }
+std::string TGFileInfo::PublisherPin() const { return SUB::GetItem(updateFields_, kPublisherPin, ""); }
 
 std::string TGFileInfo::WebURL() const { return SUB::GetItem(webFields_, kWebURL, ""); }
 std::string TGFileInfo::WebPackageName() const { return SUB::GetItem(webFields_, kWebPackageName, ""); }
@@ -57,6 +62,7 @@ std::string TGFileInfo::WebToken(bool unscramble) const {
 }
 
 std::string TGFileInfo::WebPackageSize() const { return SUB::GetItem(webFields_, kWebPackageSize, ""); }
+std::string TGFileInfo::WebPublisherPin() const { return SUB::GetItem(webFields_, kWebPublisherPin, ""); }
 
 bool TGFileInfo::SameWebToken(const TGFileInfo& other) const { return SameToken(WebToken(false), other.WebToken(false)); }
 

@@ -54,6 +54,9 @@ class TGFileInfo {
   // The token as stored, or its plain value (UnscrambleToken) when `unscramble`.
   std::string UpdateToken(bool unscramble) const;
   bool SilentSetup() const;
+  // The SHA-256 of the publisher's signing key (64 hex digits) that downloaded
+  // packages must be signed with; empty for none.
+  std::string PublisherPin() const;
 
   // Web fields (internet fronts and the packages they download).
   std::string WebURL() const;
@@ -61,6 +64,8 @@ class TGFileInfo {
   bool WebNoLocalCopy() const;
   std::string WebToken(bool unscramble) const;
   std::string WebPackageSize() const;
+  // The pin the real package's signature must match; empty for none.
+  std::string WebPublisherPin() const;
   // Both web tokens pass their check and hold the same value.
   bool SameWebToken(const TGFileInfo& other) const;
 

@@ -232,13 +232,13 @@ void Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
   bool ok = agent.Open(agentPath, File::Mode::Create);
   written_.Wrote(IdOf(agent), request_.agentName, false);
   // The program image and the header strings, copied in pieces, with the
-  // stored length cleared: the agent finds its trailer at its physical end.
+  // stored length cleared (the agent finds its trailer at its physical end)
+  // and no trace of a signature the package carried.
   std::vector<char> piece(kBlockPiece);
   for (uint64_t at = 0; ok && at < firstBlockPosition_; at += piece.size()) {
     const size_t want = size_t(std::min<uint64_t>(piece.size(), firstBlockPosition_ - at));
     ok = ReadZeroFilled(source, at, piece.data(), want) == want;
-    for (uint64_t i = kStoredLengthHighOffset; i < kPeSignatureOffset; ++i)
-      if (i >= at && i < at + want) piece[size_t(i - at)] = 0;
+    ClearAgentImageFields(reinterpret_cast<uint8_t*>(piece.data()), at, want);
     ok = ok && agent.WriteAll(piece.data(), want);
     KeepMessagesFlowing();
   }

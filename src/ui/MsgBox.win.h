@@ -14,6 +14,8 @@ void MsgBoxStartUp();
 // plain pane that shows the text when the library is not there. Only before
 // the first box.
 void SetRichEditLibraryName(const std::string& name);
+// The rich-edit library's name, which the inform dialog loads as well.
+const std::string& RichEditLibraryName();
 
 // Shows the box modally; returns the code of the button that closed it, 0 when
 // closed from the title bar, the left-most button's code when `timeoutMs`

@@ -1,6 +1,6 @@
 // Screen helpers shared by the windows: pixels per inch, points to pixels,
-// centring in the work area, window captions, and the answer to the shell's
-// "QueryCancelAutoPlay" question.
+// centring in the work area, filling rectangles, window captions, and the
+// answer to the shell's "QueryCancelAutoPlay" question.
 #pragma once
 
 #include <cstdint>

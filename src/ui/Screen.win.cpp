@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "ui/Screen.win.h"
+#include "util/Handles.win.h"
 
 namespace stub {
 
@@ -24,6 +25,12 @@ void CenterInWorkArea(int32_t width, int32_t height, int32_t* left, int32_t* top
   RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
   CenterInArea(area.left, area.top, area.right - area.left, area.bottom - area.top, width, height, left, top);
+}
+
+void FillWith(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
+  const GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+  RECT r = {left, top, right, bottom};
+  FillRect(dc, &r, brush.get());
 }
 
 std::string GetWindowTextString(HWND window) {

@@ -14,6 +14,8 @@ int32_t ScreenPixelsPerInch();
 int32_t PointsToPixels(int32_t points);
 // The position that centres a window of this size in the desktop work area.
 void CenterInWorkArea(int32_t width, int32_t height, int32_t* left, int32_t* top);
+// Fills the rectangle from left,top to right,bottom (exclusive) with `colour`.
+void FillWith(HDC dc, int left, int top, int right, int bottom, COLORREF colour);
 // The window's caption (at most 1023 characters); empty for a null handle.
 std::string GetWindowTextString(HWND window);
 // Registers "QueryCancelAutoPlay" and keeps its id; done when a package may

@@ -15,8 +15,7 @@ enum DownloadKind : uint8_t {
   kInformDownload = 3,  // the inform file: its token part must match
 };
 
-// The token part of an inform file's content (after undoing a whole-text
-// scrambling): the text between its first and second "|"; empty without one.
+// The token part of an inform file's content, still scrambled (SplitInformFile).
 std::string InformFileToken(const std::string& content);
 
 }  // namespace stub

@@ -173,6 +173,8 @@ class InfoSettings {
   std::string DownloadURL_UPDATE() const;  // empty: no release
   std::string NameOfUpdateFile() const;    // empty: no release
   int32_t SizeOfUpdateFile() const;
+  // The published SHA-256 of the update package (hex); empty: none published.
+  std::string SHA256OfUpdateFile() const;
   bool RequestConfirmationBeforeDownload() const;
   bool RequestConfirmationBeforeDownloadForce() const;
   bool RequestConfirmationBeforeInstall() const;
@@ -195,6 +197,7 @@ class InfoSettings {
   std::string DownloadURL_INFORM() const;
   std::string NameOfInformFile() const;
   int32_t SizeOfInformFile() const;
+  std::string SHA256OfInformFile() const;  // empty: none published
   int32_t AutoInformW() const;
   int32_t AutoInformH() const;
   // The question before each check: only slot 0 decides it (no key; 255 is off).

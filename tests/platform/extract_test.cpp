@@ -470,7 +470,12 @@ TEST(Extraction, AgentFileFromAPackageWithStoredLengthAndSignature) {
   // Image and header strings, then the trailer at the physical end.
   const uint64_t headerEnd = FindBlock(package, 1).lengthOffset;
   EXPECT_EQ(agent.size(), headerEnd + 74);
-  EXPECT_EQ(agent.substr(0x100, headerEnd - 0x100), original.substr(0x100, headerEnd - 0x100));
+  // The image unchanged but for what a signature would have set: its
+  // checksum and certificate table entry are cleared.
+  std::string expected = original.substr(0, size_t(headerEnd));
+  ClearAgentImageFields(reinterpret_cast<uint8_t*>(&expected[0]), 0, expected.size());
+  for (size_t at = kPeChecksumOffset; at < kPeChecksumOffset + 4; ++at) EXPECT_EQ(agent[at], 0) << at;
+  EXPECT_EQ(agent.substr(0x100, headerEnd - 0x100), expected.substr(0x100));
   EXPECT_EQ(agent.substr(0x90, 64), original.substr(0x90, 64));
   EXPECT_EQ(FileDosDateTime(agentPath), FileDosDateTime(package));
 

@@ -254,6 +254,7 @@ TEST(SettingsValues, EveryInformationFileKeyInItsSectionWithItsTypeAndDefault) {
       {{"NewSetup", "DownloadURL_UPDATE", ValueType::Text, ""}, READER(I, DownloadURL_UPDATE)},
       {{"NewSetup", "NameOfUpdateFile", ValueType::Text, ""}, READER(I, NameOfUpdateFile)},
       {{"NewSetup", "SizeOfUpdateFile", ValueType::Int32, "0"}, READER(I, SizeOfUpdateFile)},
+      {{"NewSetup", "SHA256OfUpdateFile", ValueType::Text, ""}, READER(I, SHA256OfUpdateFile)},
       {{"NewSetup", "RequestConfirmationBeforeDownload", ValueType::Switch, "0"},
        READER(I, RequestConfirmationBeforeDownload)},
       {{"NewSetup", "RequestConfirmationBeforeDownloadForce", ValueType::Switch, "0"},
@@ -278,6 +279,7 @@ TEST(SettingsValues, EveryInformationFileKeyInItsSectionWithItsTypeAndDefault) {
       {{"AutoInform", "DownloadURL_INFORM", ValueType::Text, ""}, READER(I, DownloadURL_INFORM)},
       {{"AutoInform", "NameOfInformFile", ValueType::Text, ""}, READER(I, NameOfInformFile)},
       {{"AutoInform", "SizeOfInformFile", ValueType::Int32, "0"}, READER(I, SizeOfInformFile)},
+      {{"AutoInform", "SHA256OfInformFile", ValueType::Text, ""}, READER(I, SHA256OfInformFile)},
       {{"AutoInform", "AutoInformW", ValueType::Int32, "360"}, READER(I, AutoInformW)},
       {{"AutoInform", "AutoInformH", ValueType::Int32, "360"}, READER(I, AutoInformH)},
   };

@@ -151,15 +151,20 @@ std::string LanguageTableOf(const std::vector<LanguageSpec>& languages, std::str
 std::string UpdateFieldsOf(const BuildSpec& spec, uint64_t seed) {
   const std::string token =
       spec.rawToken ? *spec.rawToken : spec.token ? ScrambledToken(*spec.token, seed ^ kUpdateTokenStream) : "";
-  return stub::SUB::Join({spec.infoUrl, spec.infoFileName, spec.agentFileName, token, spec.silentSetup ? "1" : "0"});
+  std::vector<std::string> items = {spec.infoUrl, spec.infoFileName, spec.agentFileName, token,
+                                    spec.silentSetup ? "1" : "0"};
+  if (!spec.publisherPin.empty()) items.push_back(spec.publisherPin);
+  return stub::SUB::Join(items);
 }
 
 std::string WebFieldsOf(const BuildSpec& spec, uint64_t seed) {
   const std::string token = spec.rawWebToken ? *spec.rawWebToken
                             : spec.webToken  ? ScrambledToken(*spec.webToken, seed ^ kWebTokenStream)
                                              : "";
-  return stub::SUB::Join({spec.webUrl, spec.webPackageName, spec.webNoLocalCopy ? "1" : "0", token,
-                          spec.webPackageSize});
+  std::vector<std::string> items = {spec.webUrl, spec.webPackageName, spec.webNoLocalCopy ? "1" : "0", token,
+                                    spec.webPackageSize};
+  if (!spec.publisherPin.empty()) items.push_back(spec.publisherPin);
+  return stub::SUB::Join(items);
 }
 
 

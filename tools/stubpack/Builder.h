@@ -62,6 +62,9 @@ struct BuildSpec {
   std::optional<std::string> token;     // plain; scrambled on writing
   std::optional<std::string> rawToken;  // test aid: stored exactly as given
   bool silentSetup = false;
+  // The publisher pin (PublisherCert.h), the last item of the update fields
+  // and of the web fields; none when empty.
+  std::string publisherPin;
 
   // Web fields (internet fronts and the real packages they download).
   bool webFields = false;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "PublisherCert.h"
 #include "Release.h"
 #include "StdFile.h"
 #include "Values.h"
@@ -308,6 +309,12 @@ const BuildOption kBuildOptions[] = {
      SetText<&BuildSpec::agentFileName>},
     {"--token", "PLAIN", "the product's token, stored scrambled", SetText<&BuildSpec::token>},
     {"--silent", nullptr, "the setup runs hidden, as with /hide", SetFlag<&BuildSpec::silentSetup>},
+    {"--publisher-cert", "CERT",
+     "pins the publisher's code-signing key (certificate in PEM or DER): downloaded packages must be signed with it",
+     [](BuildParser& p, const std::string& v) {
+       p.Spec().otherInputs.push_back(v);
+       return PublisherPinOfFile(v, p.Spec().publisherPin);
+     }},
     {"--creates-agent", nullptr, "the setup writes the update agent (named by --agent)",
      SetFlag<&BuildSpec::createsAgent>},
     {"--update-agent", nullptr, "the file is an update agent itself (it holds no blocks)",

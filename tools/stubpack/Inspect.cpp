@@ -58,6 +58,14 @@ std::string TokenText(const std::string& stored) {
   return stored + (plain ? "  plain " + Quoted(*plain) : "  (fails its check)");
 }
 
+// A pin is 64 hex digits; anything else is shown as found, marked.
+std::string PinText(const std::string& pin) {
+  if (pin.empty()) return "(none: signatures are not checked)";
+  const bool wellFormed =
+      pin.size() == 64 && pin.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  return pin + (wellFormed ? "" : "  (NOT a SHA-256 in hex)");
+}
+
 std::string OptionsText(uint8_t bits) {
   std::vector<std::string> names;
   if (bits & kOptionInformTempExtraction) names.push_back("inform-temp");
@@ -205,12 +213,14 @@ Status DescribePackage(const std::string& path, std::string& out) {
              ", original file " + Quoted(info.OriginalFileName()) + "\n";
       out += "  agent " + Quoted(info.AgentFileName()) + ", silent setup " + YesNo(info.SilentSetup()) + "\n";
       out += "  token " + TokenText(info.UpdateToken(false)) + "\n";
+      out += "  publisher pin " + PinText(info.PublisherPin()) + "\n";
       if (t.HeaderCount() >= kHeaderCountWeb) {
         out += "web fields: " + Quoted(info.WebFields()) + "\n";
         out += "  URL " + Quoted(info.WebURL()) + ", package " + Quoted(info.WebPackageName()) +
                ", always download " + YesNo(info.WebNoLocalCopy()) + ", size " + Quoted(info.WebPackageSize()) +
                "\n";
         out += "  token " + TokenText(info.WebToken(false)) + "\n";
+        out += "  publisher pin " + PinText(info.WebPublisherPin()) + "\n";
       }
       if (t.IsWebFront()) out += InternetFrontText(info);
     }

@@ -3,11 +3,17 @@
 #include <chrono>
 #include <iostream>
 
+#include "Builder.h"
 #include "Cli.h"
+#include "Seeded.h"
 #include "StdFile.h"
 #include "package/NameRule.h"
 #include "package/TGFileInfo.h"
 #include "package/Token.h"
+#include "package/UnPack.h"
+#include "update/InformDialog.h"
+#include "update/InformFile.h"
+#include "util/Sha256.h"
 #include "util/Text.h"
 
 namespace stubpack {
@@ -17,15 +23,22 @@ const char kReleaseHelp[] =
     "\n"
     "Writes the information file INFO for the update package PACKAGE, or updates it\n"
     "when it exists (its other keys stay). The package must carry the token PLAIN.\n"
-    "Written: NameOfUpdateFile, SizeOfUpdateFile (the package's real size), VersionNew,\n"
+    "Written: NameOfUpdateFile, SizeOfUpdateFile (the package's real size), SHA256OfUpdateFile\n"
+    "(its digest: sign the package before releasing it), VersionNew,\n"
     "a fresh Stamp (one the file did not hold), and what the options give.\n"
     "\n"
     "  --url URL                 DownloadURL_UPDATE: where the package will lie (web or folder)\n"
     "  --valid-versions LIST     ValidVersions, such as 5,6,7 (empty: any installed version)\n"
     "  --stamp N                 this Stamp instead of a fresh one\n"
     "  --template FILE           keys taken from FILE first (an information file or part of one)\n"
-    "  --inform FILE             AutoInform=1, NameOfInformFile and SizeOfInformFile of FILE\n"
-    "  --inform-url URL          DownloadURL_INFORM\n"
+    "  --inform FILE             AutoInform=1, NameOfInformFile, SizeOfInformFile and\n"
+    "                            SHA256OfInformFile of FILE,\n"
+    "                            which must carry the token (agents refuse it otherwise)\n"
+    "  --inform-message TEXT     write the inform file FILE first: TEXT's message after the token\n"
+    "  --inform-scrambled        with --inform-message: the inform file scrambled as a whole\n"
+    "  --inform-size WxH         AutoInformW and AutoInformH: the message window's size in pixels\n"
+    "  --inform-url URL          DownloadURL_INFORM: the http:// or https:// address the message's\n"
+    "                            button opens (agents open no other kind)\n"
     "  --shutdown METHOD         ShutDownMethod: \"Issue a Message Box\", \"Using WM_CLOSE\",\n"
     "                            \"Using WM_QUIT\", \"Using Terminate Process\", \"Don't Shut Down\"\n"
     "  --running-process PATH    RunningProcess (path variables such as <InstallDir>App.exe)\n"
@@ -76,7 +89,38 @@ bool ParseInt32(const std::string& text, int32_t& value) {
   return true;
 }
 
+// "360x240": two numbers above 0.
+bool ParseSize(const std::string& text, std::pair<int32_t, int32_t>& size) {
+  const size_t x = text.find_first_of("xX");
+  return x != std::string::npos && ParseInt32(text.substr(0, x), size.first) &&
+         ParseInt32(text.substr(x + 1), size.second) && size.first > 0 && size.second > 0;
+}
+
+// Reads the inform file (writing it from the message first when asked) and
+// checks that it carries the token.
+Status PrepareInformFile(const ReleaseSpec& spec, uint64_t seed) {
+  std::string content;
+  if (!spec.informMessage.empty()) {
+    std::string message;
+    if (!ReadWholeFile(spec.informMessage, message)) return Status::Io("cannot read " + spec.informMessage);
+    content = InformFileText(spec.token, *spec.version, message, spec.informScrambled, seed);
+    if (!WriteWholeFile(spec.informFile, content)) return Status::Io("cannot write " + spec.informFile);
+  } else if (!ReadWholeFile(spec.informFile, content)) {
+    return Status::Io("cannot read " + spec.informFile);
+  }
+  const std::optional<std::string> token = stub::TryUnscrambleToken(stub::SplitInformFile(content).token);
+  if (!token || *token != spec.token)
+    return Status::Refused(spec.informFile + " carries another token than the one given: agents would refuse it");
+  return Status();
+}
+
 }  // namespace
+
+std::string InformFileText(const std::string& token, int32_t version, const std::string& message, bool scrambled,
+                           uint64_t seed) {
+  const std::string plain = "Inform|" + ScrambledToken(token, seed) + "|" + stub::IntToStr(version) + "||" + message;
+  return scrambled ? stub::ScrambleText(plain, Seeded(seed).Byte()) : plain;
+}
 
 IniText IniText::Parse(const std::string& text) {
   IniText ini;
@@ -163,6 +207,10 @@ Status ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec) {
       known = true;
     }
     if (known) continue;
+    if (arg == "--inform-scrambled") {
+      spec.informScrambled = true;
+      continue;
+    }
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
       if (!spec.package.empty()) return Status::Usage("one package only: " + arg);
       spec.package = arg;
@@ -186,6 +234,12 @@ Status ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec) {
     else if (arg == "--token") spec.token = value;
     else if (arg == "--template") spec.templateFile = value;
     else if (arg == "--inform") spec.informFile = value;
+    else if (arg == "--inform-message") spec.informMessage = value;
+    else if (arg == "--inform-size") {
+      std::pair<int32_t, int32_t> size;
+      if (!ParseSize(value, size)) return Status::Usage("--inform-size takes WIDTHxHEIGHT in pixels, such as 400x300");
+      spec.informSize = size;
+    }
     else if (arg == "--url") spec.url = value;
     else if (arg == "--valid-versions") spec.validVersions = value;
     else if (arg == "--version" || arg == "--stamp") {
@@ -198,8 +252,33 @@ Status ParseRelease(const std::vector<std::string>& args, ReleaseSpec& spec) {
   if (spec.package.empty() || spec.out.empty() || spec.token.empty() || !spec.version)
     return Status::Usage("usage: stubpack release PACKAGE --out INFO --token PLAIN --version N [options]");
   if (*spec.version <= 0) return Status::Usage("--version must be above 0: agents take 0 for no release");
+  if (spec.informFile.empty() && (!spec.informMessage.empty() || spec.informScrambled || spec.informSize))
+    return Status::Usage("--inform-message, --inform-scrambled and --inform-size need --inform FILE");
+  if (spec.informScrambled && spec.informMessage.empty())
+    return Status::Usage("--inform-scrambled needs --inform-message (stubpack scramble scrambles a finished file)");
+  for (const auto& entry : spec.keys)
+    if (entry.second.first == "DownloadURL_INFORM" && !stub::IsWebAddress(stub::CleanInformAddress(entry.second.second)))
+      return Status::Usage("--inform-url must be an http:// or https:// address: agents open no other kind");
   return Status();
 }
+
+namespace {
+
+// The SHA-256 of a whole file as published (signature included), in hex;
+// empty when the file cannot be read to its end.
+std::string FileSha256Hex(InputFile& file) {
+  stub::Sha256 hash;
+  std::string piece(1 << 16, '\0');
+  for (uint64_t at = 0; at < file.Size();) {
+    const size_t got = file.ReadAt(at, &piece[0], piece.size());
+    if (got == 0) return "";
+    hash.Add(piece.data(), got);
+    at += got;
+  }
+  return stub::LowerHex(hash.Finish());
+}
+
+}  // namespace
 
 Status WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& report) {
   InputFile package;
@@ -234,6 +313,10 @@ Status WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& r
   };
   set(kNewSetup, "NameOfUpdateFile", name);
   set(kNewSetup, "SizeOfUpdateFile", stub::IntToStr(int64_t(package.Size())));
+  // Agents refuse a download whose digest differs, before anything else.
+  const std::string packageDigest = FileSha256Hex(package);
+  if (packageDigest.empty()) return Status::Io("cannot read " + spec.package + " to its end");
+  set(kNewSetup, "SHA256OfUpdateFile", packageDigest);
   set(kNewSetup, "VersionNew", stub::IntToStr(*spec.version));
   // A stamp the agents have not seen makes them ask at once.
   const int32_t previous = int32_t(stub::StrToInt64Def(ini.Get(kNewSetup, "Stamp").value_or(""), 0));
@@ -244,11 +327,19 @@ Status WriteRelease(const ReleaseSpec& spec, uint32_t freshStamp, std::string& r
   if (spec.validVersions) set(kNewSetup, "ValidVersions", *spec.validVersions);
   for (const auto& entry : spec.keys) set(entry.first, entry.second.first, entry.second.second);
   if (!spec.informFile.empty()) {
+    if (Status prepared = PrepareInformFile(spec, freshStamp); !prepared.Ok()) return prepared;
     InputFile inform;
     if (!inform.Open(spec.informFile)) return Status::Io("cannot read " + spec.informFile);
     set("General", "AutoInform", "1");
     set("AutoInform", "NameOfInformFile", BaseNameOf(spec.informFile));
     set("AutoInform", "SizeOfInformFile", stub::IntToStr(int64_t(inform.Size())));
+    if (spec.informSize) {
+      set("AutoInform", "AutoInformW", stub::IntToStr(spec.informSize->first));
+      set("AutoInform", "AutoInformH", stub::IntToStr(spec.informSize->second));
+    }
+    const std::string informDigest = FileSha256Hex(inform);
+    if (informDigest.empty()) return Status::Io("cannot read " + spec.informFile + " to its end");
+    set("AutoInform", "SHA256OfInformFile", informDigest);
   }
   if (!ini.Get(kNewSetup, "DownloadURL_UPDATE"))
     return Status::Refused("no --url given and none in the file: agents would see no release");

@@ -25,6 +25,9 @@ struct ReleaseSpec {
   std::optional<std::string> url;  // DownloadURL_UPDATE
   std::optional<std::string> validVersions;
   std::string informFile;          // optional: the inform file beside the package
+  std::string informMessage;       // optional: a text file; informFile is written from it
+  bool informScrambled = false;    // the written inform file scrambled as a whole
+  std::optional<std::pair<int32_t, int32_t>> informSize;  // AutoInformW, AutoInformH
   // Further keys as section, key, value: the switches and texts given as options.
   std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keys;
 };
@@ -50,6 +53,12 @@ class IniText {
   const Section* Find(const std::string& name) const;
   std::vector<Section> sections_;
 };
+
+// The content of an inform file: "Inform|", the scrambled token, "|", the
+// version, "||" and the message; with `scrambled`, that text scrambled as a
+// whole. The token's random choices and the scrambling key come from `seed`.
+std::string InformFileText(const std::string& token, int32_t version, const std::string& message, bool scrambled,
+                           uint64_t seed);
 
 // Writes the information file; `report` lists what was written. Refused: a
 // package agents would refuse or misread; nothing is written then.

@@ -8,6 +8,9 @@
 #include "Builder.h"
 #include "Release.h"
 #include "StdFile.h"
+#include "package/Token.h"
+#include "update/InformFile.h"
+#include "util/Sha256.h"
 
 using namespace stubpack;
 namespace fs = std::filesystem;
@@ -77,9 +80,11 @@ TEST_F(ReleaseTest, WritesTheReleaseKeysWithTheRealSize) {
                      "--shutdown", "Using WM_CLOSE", "--running-process", "<InstallDir>Prod.exe"}),
             0)
       << lastError;
+  std::string bytes;
+  ReadWholeFile(package, bytes);
   const std::string want = "[NewSetup]\r\nNameOfUpdateFile=Prod-6.exe\r\nSizeOfUpdateFile=" +
-                           std::to_string(fs::file_size(package)) +
-                           "\r\nVersionNew=6\r\nStamp=500\r\nDownloadURL_UPDATE=http://127.0.0.1:8080/rel\r\n"
+                           std::to_string(fs::file_size(package)) + "\r\nSHA256OfUpdateFile=" +
+                           stub::Sha256Hex(bytes) + "\r\nVersionNew=6\r\nStamp=500\r\nDownloadURL_UPDATE=http://127.0.0.1:8080/rel\r\n"
                            "ValidVersions=4,5\r\nRequestConfirmationBeforeInstall=1\r\nRestartProcess=0\r\n"
                            "ShutDownMethod=Using WM_CLOSE\r\nRunningProcess=<InstallDir>Prod.exe\r\n";
   EXPECT_EQ(Info(), want);
@@ -108,15 +113,69 @@ TEST_F(ReleaseTest, UpdatingKeepsOtherKeysAndNeverReusesTheStamp) {
 
 TEST_F(ReleaseTest, InformFileSetsAutoInformWithItsSize) {
   const std::string package = Package("Prod-6.exe", "ACME");
-  WriteWholeFile(Path("News.txt"), std::string(1234, 'n'));
+  const std::string inform = InformFileText("ACME", 6, std::string(1200, 'n'), false, 9);
+  WriteWholeFile(Path("News.txt"), inform);
   ASSERT_EQ(Release({package, "--out", Path("Prod.info"), "--token", "ACME", "--version", "6", "--url", "C:\\Rel",
-                     "--inform", Path("News.txt")}),
+                     "--inform", Path("News.txt"), "--inform-url", "https://127.0.0.1/news", "--inform-size",
+                     "480x320"}),
             0)
       << lastError;
   const IniText ini = IniText::Parse(Info());
   EXPECT_EQ(ini.Get("General", "AutoInform"), "1");
   EXPECT_EQ(ini.Get("AutoInform", "NameOfInformFile"), "News.txt");
-  EXPECT_EQ(ini.Get("AutoInform", "SizeOfInformFile"), "1234");
+  EXPECT_EQ(ini.Get("AutoInform", "SizeOfInformFile"), std::to_string(inform.size()));
+  EXPECT_EQ(ini.Get("AutoInform", "SHA256OfInformFile"), stub::Sha256Hex(inform));
+  EXPECT_EQ(ini.Get("AutoInform", "DownloadURL_INFORM"), "https://127.0.0.1/news");
+  EXPECT_EQ(ini.Get("AutoInform", "AutoInformW"), "480");
+  EXPECT_EQ(ini.Get("AutoInform", "AutoInformH"), "320");
+}
+
+// The inform file written from a message reads back as agents read it: the
+// token part unscrambles to the plain token and the message follows whole.
+TEST_F(ReleaseTest, InformFileWrittenFromTheMessage) {
+  const std::string package = Package("Prod-6.exe", "ACME");
+  const std::string message = "Version 6|faster\r\nSee the web page.\r\n";
+  WriteWholeFile(Path("message.txt"), message);
+  for (bool scrambled : {false, true}) {
+    std::vector<std::string> args = {package, "--out", Path("Prod.info"), "--token", "ACME", "--version", "6",
+                                     "--url", "C:\\Rel", "--inform", Path("News.txt"), "--inform-message",
+                                     Path("message.txt")};
+    if (scrambled) args.push_back("--inform-scrambled");
+    ASSERT_EQ(Release(args), 0) << lastError;
+    std::string content;
+    ReadWholeFile(Path("News.txt"), content);
+    EXPECT_EQ(content.rfind("Scrambled=01", 0) == 0, scrambled);
+    EXPECT_EQ(content.find("faster") == std::string::npos, scrambled);
+    const stub::InformFileParts parts = stub::SplitInformFile(content);
+    EXPECT_EQ(stub::TryUnscrambleToken(parts.token), std::optional<std::string>("ACME")) << scrambled;
+    EXPECT_EQ(parts.message, message) << scrambled;
+    EXPECT_EQ(IniText::Parse(Info()).Get("AutoInform", "SizeOfInformFile"), std::to_string(content.size()));
+  }
+}
+
+TEST_F(ReleaseTest, RefusesInformFilesAgentsWouldRefuse) {
+  const std::string package = Package("Prod-6.exe", "ACME");
+  WriteWholeFile(Path("Other.txt"), InformFileText("OTHER", 6, "Hello", false, 9));
+  WriteWholeFile(Path("Plain.txt"), "Just a text without parts");
+  WriteWholeFile(Path("message.txt"), "Hello");
+  struct Case { const char* what; std::vector<std::string> args; int code; } cases[] = {
+      {"another token", {"--inform", Path("Other.txt")}, kRefused},
+      {"no token", {"--inform", Path("Plain.txt")}, kRefused},
+      {"missing inform file", {"--inform", Path("missing.txt")}, kIo},
+      {"a program as address", {"--inform", Path("Other.txt"), "--inform-url", "C:\\Windows\\calc.exe"}, kUsage},
+      {"a share as address", {"--inform", Path("Other.txt"), "--inform-url", "\\\\srv\\x.exe"}, kUsage},
+      {"size without a height", {"--inform", Path("Other.txt"), "--inform-size", "400"}, kUsage},
+      {"size of 0", {"--inform", Path("Other.txt"), "--inform-size", "0x300"}, kUsage},
+      {"message without the file", {"--inform-message", Path("message.txt")}, kUsage},
+      {"scrambled without a message", {"--inform", Path("Other.txt"), "--inform-scrambled"}, kUsage},
+  };
+  for (Case& c : cases) {
+    std::vector<std::string> args = {package, "--out", Path("Prod.info"), "--token", "ACME", "--version", "6",
+                                     "--url", "C:\\R"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Release(args), c.code) << c.what << ": " << lastError;
+    EXPECT_FALSE(fs::exists(Path("Prod.info"))) << c.what;
+  }
 }
 
 TEST_F(ReleaseTest, RefusesWhatAgentsWouldRefuseAndWritesNothing) {
