@@ -55,7 +55,7 @@ add_custom_command(TARGET stub POST_BUILD
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/move-pe-header.py $<TARGET_FILE:stub>
   VERBATIM)
 
-foreach(helper winctl planted)
+foreach(helper winctl planted product)
   if(EXISTS ${PROJECT_SOURCE_DIR}/tests/e2e/${helper}/CMakeLists.txt)
     add_subdirectory(tests/e2e/${helper})
   endif()

@@ -7,6 +7,8 @@
 #include "app/AutoInform.win.h"
 #include "app/MainWindow.win.h"
 #include "app/StubMain.win.h"
+#include "app/TransientCopy.win.h"
+#include "app/UpdateCycle.win.h"
 #include "app/WebSource.win.h"
 #include "env/Trace.win.h"
 #include "package/TGFileInfo.h"
@@ -33,18 +35,22 @@ constexpr int32_t kInfoFetchEvent = 40;
 // How the cycle that took an eligible release ended.
 enum class CycleOutcome {
   kNotRun,     // no cycle is there to take it: the release stays unrecorded
-  kDealtWith,  // installed, shown, or declined by the user
+  kDealtWith,  // shown, or declined by the user
+  kInstalled,  // installed: the agent restarts in its new version
   kFailed,     // download or install failed: the next check tries again
 };
 
-// Hands an eligible release to its cycle. Until the update cycle is part of
-// the agent, an update release ends the check here with a line saying so.
+// Hands an eligible release to its cycle: the publisher's message, or the update.
 CycleOutcome RunReleaseCycle(const InfoSettings& info) {
   if (info.AutoInformOn())
     return PerformAutoInform(MainWindowHandle()) ? CycleOutcome::kDealtWith : CycleOutcome::kFailed;
-  DebugOut() << GetCurrentProcessId() << " PerformShot: PerformAutoUpdate would run now" << EndLine;
-  WriteTrace("PerformShot: eligible release for PerformAutoUpdate");
-  return CycleOutcome::kNotRun;
+  switch (PerformAutoUpdate()) {
+    case UpdateOutcome::kInstalled: return CycleOutcome::kInstalled;
+    case UpdateOutcome::kDeclined: return CycleOutcome::kDealtWith;
+    case UpdateOutcome::kNoRelease:
+    case UpdateOutcome::kFailed: break;
+  }
+  return CycleOutcome::kFailed;
 }
 
 // The release counts as seen only once it was dealt with, so a failed
@@ -157,7 +163,9 @@ void PerformShot() {
   if (eligibility.ok()) {
     DebugOut() << pid << " ==== PerformShot-1 ====" << EndLine;
     done = true;
-    if (RunReleaseCycle(info) == CycleOutcome::kDealtWith) RecordRelease(original, info);
+    const CycleOutcome outcome = RunReleaseCycle(info);
+    if (outcome == CycleOutcome::kDealtWith || outcome == CycleOutcome::kInstalled) RecordRelease(original, info);
+    if (outcome == CycleOutcome::kInstalled) ReStartAutoUpdateExe();
     DebugOut() << pid << " ==== PerformShot-2 ====" << EndLine;
   }
 

@@ -47,5 +47,11 @@ void WaitWhileWindowExists(const std::string& className, const std::string& titl
 // Starts a command line hidden through the system's program launcher; the
 // outcome is not looked at.
 void LaunchHidden(const std::string& commandLine);
+// Starts the program at `programPath` (an absolute path) in a normal window
+// (or hidden), naming it as the program to run so that no other file is
+// searched for, with `commandLine` (its quoted path first) as its command
+// line, in the program's folder. Returns at once, without waiting for the
+// program to be ready; false when the system could not start it.
+bool StartProgram(const std::string& programPath, const std::string& commandLine, bool visible = true);
 
 }  // namespace stub

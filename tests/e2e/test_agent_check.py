@@ -22,7 +22,11 @@ REGISTRY_KEY = r'HKCU\Software\Brellow\Vireo\AutoUpdate'
 class Installed:
     """A product folder with its agent and original file, and a release folder."""
 
-    def __init__(self, root, build_package, product, info_url=None):
+    def __init__(self, root, build_package, product, info_url=None, setup_fails=True):
+        # The check's own tests let the release's setup fail, so that the update
+        # cycle leaves the release unrecorded and the agent running on.
+        if setup_fails:
+            product.test_settings.setdefault('KeepAtom', '1')
         self.root = root
         self.folder = root / 'Program Files' / 'Demo Product'
         self.folder.mkdir(parents=True)
@@ -77,11 +81,14 @@ class Installed:
         return self.trace_file.read_bytes().decode('latin-1') if self.trace_file.exists() else ''
 
     def stop(self):
-        # A box left open keeps the agent's ticks busy: close it first.
-        while winctl('wait', 'VMsgBox', 0)[0] == 0:
-            winctl('close', 'VMsgBox')
-            winctl('gone', 'VMsgBox', 2000)
-        if winctl('gone', COPY_CLASS, 0)[0] != 0:
+        # A box left open keeps the agent's ticks busy: close it first. An
+        # update cycle under way may show another one before the copy ends.
+        for _ in range(3):
+            while winctl('wait', 'VMsgBox', 0)[0] == 0:
+                winctl('close', 'VMsgBox')
+                winctl('gone', 'VMsgBox', 2000)
+            if winctl('gone', COPY_CLASS, 0)[0] == 0:
+                break
             winctl('post', COPY_CLASS, 0x463, 0, 0)
             winctl('gone', COPY_CLASS, 10000)
         for process in self.started:
@@ -162,13 +169,15 @@ def test_published_release_reaches_code_6_at_the_first_due_tick(installed, debug
 
     assert wait_for_code(debug_viewer) == 6
     pid = re.search(r'^(\d+) GetOkToPerformAU=6$', debug_viewer.text(), re.M).group(1)
-    # The tick goes on after the check.
-    wait_for(lambda: f'{pid} AutoUpdateTimerCount=3' in debug_viewer.text(), timeout=10, what='the ticks after')
+    # The check hands the release to the update cycle, which runs to its end.
+    wait_for(lambda: f'{pid} ==== PerformAutoUpdate-13 ====' in debug_viewer.text(), timeout=40,
+             what='the update cycle to end')
     text = debug_viewer.text()
     counts = re.findall(rf'^{pid} (AutoUpdateTimerCount=-?\d+|ShotTimeStatus=\d)$', text, re.M)
     assert counts[:5] == ['AutoUpdateTimerCount=-2', 'AutoUpdateTimerCount=-1', 'AutoUpdateTimerCount=0',
                           'AutoUpdateTimerCount=1', 'ShotTimeStatus=2']
-    assert f'{pid} PerformShot: PerformAutoUpdate would run now' in text
+    # The update cycle takes the release.
+    assert f'{pid} ==== PerformAutoUpdate-4 ====' in text
     assert f'{pid} DownloadFileAU: {winpath(installed.release)}\\Prod.info' in text
     trace = installed.trace()
     assert 'GetOkToPerformAU = 6 - OK' in trace
@@ -180,8 +189,6 @@ def test_published_release_reaches_code_6_at_the_first_due_tick(installed, debug
     epoch = time.mktime((1899, 12, 30, 0, 0, 0, 0, 0, -1))
     assert abs(int(original['ProbeSecondsLast']) - (began - epoch)) < 30
     assert '__ProbeSecondsLast' in original
-    # No cycle dealt with the release: it stays unrecorded, so the next check offers it again.
-    assert original['Stamp'] == '0' and 'ReAskSecondsLast' not in original
 
 
 @pytest.mark.parametrize('case, code, trace_says', [
@@ -247,7 +254,8 @@ def test_test_mode_takes_the_test_folder_every_five_seconds(installed, tmp_path,
     assert 'TestMode=TRUE' in installed.trace()
     fires = [time.mktime(time.strptime(m, '%d-%b-%Y %H:%M:%S'))
              for m in re.findall(r' Fire  (\S+ \S+)$', debug_viewer.text(), re.M)]
-    assert 4 <= fires[1] - fires[0] <= 7
+    # Five seconds after the first fetch, which the (failing) update cycle follows.
+    assert 4 <= fires[1] - fires[0] <= 14
 
 
 def test_yesterdays_test_mode_has_lapsed(installed, tmp_path, debug_viewer, no_test_mode):

@@ -1,0 +1,202 @@
+// One update of the installed product: the questions, the package download,
+// the product's shut-down, the setup run and the product's restart.
+#include "app/UpdateCycle.win.h"
+
+#include <windows.h>
+
+#include "app/AgentDownload.win.h"
+#include "app/StubMain.win.h"
+#include "app/StubSetup.win.h"
+#include "env/PathVariables.win.h"
+#include "env/ShellFolders.win.h"
+#include "env/Trace.win.h"
+#include "package/TGFileInfo.h"
+#include "ui/MsgBox.win.h"
+#include "update/AgentState.win.h"
+#include "update/Settings.win.h"
+#include "update/UpdateSource.h"
+#include "util/Clock.win.h"
+#include "util/DebugOut.win.h"
+#include "util/Files.h"
+#include "util/Process.win.h"
+#include "util/Text.h"
+
+namespace stub {
+
+namespace {
+
+// The agent's listener events around the package download and the setup run.
+constexpr int32_t kPackageFetchEvent = 41;
+constexpr int32_t kSetupRunEvent = 42;
+
+// Said when the information file has no text to ask the user to close the product.
+const char kCloseProductFallback[] = "Please close PROG_NAME now, so that its update can be installed.";
+
+const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
+
+void CycleLine(int step) {
+  DebugOut() << GetCurrentProcessId() << " ==== PerformAutoUpdate-" << step << " ====" << EndLine;
+}
+
+// The downloaded package, deleted however the cycle ends. Only a file the
+// download stored is ever deleted: a name refused before any transfer may
+// well be an existing file of someone else.
+class DownloadedPackage {
+ public:
+  DownloadedPackage() = default;
+  DownloadedPackage(const DownloadedPackage&) = delete;
+  DownloadedPackage& operator=(const DownloadedPackage&) = delete;
+  ~DownloadedPackage() { Delete(); }
+  void Keep(std::string path) { path_ = std::move(path); }
+  const std::string& Path() const { return path_; }
+  void Delete() {
+    if (!path_.empty()) DeleteFileA(path_.c_str());
+    path_.clear();
+  }
+
+ private:
+  std::string path_;
+};
+
+// Shows the prompt; false when the user said No.
+bool Confirm(Prompt prompt, const std::string& text, const OriginalSettings& original, int64_t pauseMs) {
+  if (prompt == Prompt::kNone) return true;
+  bool yes = true;
+  if (prompt == Prompt::kNotice) {
+    MsgWarning(2, text, original.AttentionCaption(), original.BtnText(), original.CharSet(), 0);
+  } else {
+    yes = MsgYesNo(0, text, original.ConfirmCaption(), original.BtnText(), original.CharSet(), 0);
+  }
+  WaitWithMessages(50, pauseMs);
+  return yes;
+}
+
+struct ShutDownResult {
+  bool wasRunning = false;
+  bool runningNow = false;
+};
+
+// Brings the product to an end as `method` says and waits for it.
+ShutDownResult ShutDownProduct(const std::string& product, const std::string& method,
+                               const OriginalSettings& original) {
+  const ShutDownPlan plan = PlanShutDown(method, !product.empty());
+  ShutDownResult result;
+  result.wasRunning = !product.empty() && IsProgramRunning(product);
+  WriteTrace("Shut Down Process() - START  (" + product + ")  Method: " + method);
+  if (plan.askUser) {
+    std::string text = original.AutoUpdateText(15, "");
+    if (text.empty()) text = kCloseProductFallback;
+    text = ReplaceString(text, "PROG_NAME", FileNamePart(product));
+    DebugOut() << "s1=" << text << "<" << EndLine;
+    while (IsProgramRunning(product))
+      MsgWarning(0, text, original.AttentionCaption(), original.BtnText(), original.CharSet(), 0);
+  }
+  CycleLine(8);
+  switch (plan.action) {
+    case ShutDownAction::kClose: CloseProgram(product, true); break;
+    case ShutDownAction::kQuit: QuitProgram(product, true); break;
+    case ShutDownAction::kTerminate: KillProgram(product, true); break;
+    case ShutDownAction::kNothing: break;
+  }
+  if (plan.waitForEnd) WaitForProgramEnd(product, 0);
+  CycleLine(9);
+  WriteTrace("Shut Down Process() - END");
+  result.runningNow = !product.empty() && IsProgramRunning(product);
+  return result;
+}
+
+// The product's full path on this machine; empty when its variables cannot
+// all be resolved to an absolute path (the trace says why).
+std::string ProductPath(const OriginalSettings& original, const InfoSettings& info) {
+  SetInstallDirs(original.TargetDir(), original.SharedDir(), original.AuxiliaryDir());
+  const std::string product = ExpandPathVariables(info.RunningProcess(), "\\");
+  if (product.empty() && !Trim(info.RunningProcess()).empty())
+    WriteTrace("The product \"" + info.RunningProcess() + "\" is left alone: its path is not known here");
+  return product;
+}
+
+UpdateOutcome RunCycle() {
+  AgentState& agent = Agent();
+  const bool interactive = agent.interactiveCheck == 1;
+  OriginalSettings original = OriginalFile();
+  const InfoSettings info = InfoFile();
+  const std::string url = info.DownloadURL_UPDATE();
+  const std::string name = info.NameOfUpdateFile();
+  if (url.empty() || name.empty()) return UpdateOutcome::kNoRelease;
+  CycleLine(5);
+
+  const bool askInstall = info.RequestConfirmationBeforeInstall();
+  const DownloadTexts texts{original.AutoUpdateText(11, ""), original.AutoUpdateText(12, ""),
+                            original.AutoUpdateText(13, ""), original.AutoUpdateText(18, ""),
+                            original.AutoUpdateText(19, "")};
+  const bool forceDownload = info.RequestConfirmationBeforeDownloadForce();
+  if (!Confirm(QuestionPrompt(info.RequestConfirmationBeforeDownload(), forceDownload, interactive),
+               DownloadQuestionText(texts, askInstall, forceDownload, info.ProgramName()), original, 500))
+    return UpdateOutcome::kDeclined;
+
+  CycleLine(6);
+  agent.agentActivity = 2;
+  NotifyListener(kPackageFetchEvent, 1);
+  const DownloadResult fetch = FetchAgentFile(url, name, kUpdateDownload);
+  DownloadedPackage package;
+  if (fetch.gotContent || fetch.fetched)
+    package.Keep(GetExeDir(true) + SourceAddressFor(url, name, agent.testMode, agent.testModeURL).name);
+  NotifyListener(kPackageFetchEvent, 2);
+  if (!fetch.fetched) return UpdateOutcome::kFailed;
+
+  const bool forceInstall = info.RequestConfirmationBeforeInstallForce();
+  const std::string installText =
+      ReplaceString(original.AutoUpdateText(forceInstall ? 20 : 14, ""), "PROG_NAME", info.ProgramName());
+  if (!Confirm(QuestionPrompt(askInstall, forceInstall, interactive), installText, original, 100))
+    return UpdateOutcome::kDeclined;
+
+  CycleLine(7);
+  const std::string product = ProductPath(original, info);
+  const ShutDownResult shutDown = ShutDownProduct(product, info.ShutDownMethod(), original);
+  const bool restart = RestartDue(info.RestartProcess(), shutDown.wasRunning, shutDown.runningNow);
+
+  agent.agentActivity = 3;
+  NotifyListener(kSetupRunEvent, 1);
+  CycleLine(10);
+  const bool installed = RunSetup(SetupTempFolder(), package.Path(), OwnPackage().AgentFileName(),
+                                  OriginalInfoFileSwitch(InfoFilePath()), !info.BackgroundUpdate());
+  RemoveSetupTempFolder();
+  CycleLine(11);
+  NotifyListener(kSetupRunEvent, 2);
+  if (installed) original.WriteVersionOriginal(info.VersionNew());
+  package.Delete();
+
+  bool answer = true;
+  const std::string closing = ReplaceString(original.AutoUpdateText(16, ""), "PROG_NAME", info.ProgramName());
+  switch (ClosingPrompt(installed, info.InformFinish(), interactive, restart)) {
+    case Prompt::kQuestion:
+      answer = MsgYesNo(1, closing + original.AutoUpdateText(17, ""), original.ConfirmCaption(), original.BtnText(),
+                        original.CharSet(), 0);
+      break;
+    case Prompt::kNotice:
+      MsgWarning(1, closing, original.AttentionCaption(), original.BtnText(), original.CharSet(), 0);
+      break;
+    case Prompt::kNone:
+      break;
+  }
+  CycleLine(12);
+  DebugOut() << TrueFalse(restart) << " " << TrueFalse(answer) << " >" << product << "<" << EndLine;
+  if (restart && answer) {
+    const bool started = StartProgram(product, QuotedProgramCommandLine(product));
+    WriteTrace("Restart " + QuotedProgramCommandLine(product) + (started ? "" : ": could not be started"));
+  }
+  return installed ? UpdateOutcome::kInstalled : UpdateOutcome::kFailed;
+}
+
+}  // namespace
+
+UpdateOutcome PerformAutoUpdate() {
+  WriteTrace("PerformAutoUpdate() - START");
+  CycleLine(4);
+  const UpdateOutcome outcome = RunCycle();
+  CycleLine(13);
+  WriteTrace(std::string("PerformAutoUpdate() - END    Result=") + TrueFalse(outcome == UpdateOutcome::kInstalled));
+  return outcome;
+}
+
+}  // namespace stub
