@@ -8,7 +8,9 @@
 #include "env/ShellFolders.win.h"
 #include "env/Trace.win.h"
 #include "net/DownloadAbort.h"
+#include "package/PublisherCheck.win.h"
 #include "package/TGFileInfo.h"
+#include "package/WebPackage.h"
 #include "package/Token.h"
 #include "ui/MsgBox.win.h"
 #include "update/AgentState.win.h"
@@ -42,6 +44,29 @@ void ShowMainWindow(bool show) {
 std::string FailureNotice(const OriginalSettings& original, const std::string& source) {
   if (DownloadAborted()) return original.AutoUpdateText(3);
   return source + "<P><P>" + original.AutoUpdateText(IsFolderSource(source) ? 4 : 5);
+}
+
+// Why a fetched package or inform file may not be used: the trace's reason
+// and the user's text, both empty when it may. In this order: the digest the
+// information file publishes, the agent's token, and for a package the
+// signature of the publisher whose key the agent carries.
+struct Refusal {
+  std::string reason;
+  std::string text;
+};
+
+Refusal RefusalOf(const std::string& path, DownloadKind kind, const std::string& address) {
+  const std::string published =
+      kind == kUpdateDownload ? InfoFile().SHA256OfUpdateFile() : InfoFile().SHA256OfInformFile();
+  const std::string digestProblem = PublishedDigestProblem(path, published);
+  if (!digestProblem.empty()) return {digestProblem, NotAsPublishedText(address)};
+  if (!TokenMatches(path, kind)) return {"Bad Secret Token!", "Bad Secret Token!"};
+  const std::string pin = OwnPackage().PublisherPin();
+  if (kind == kUpdateDownload && !pin.empty()) {
+    const std::string signatureProblem = PublisherSignatureProblem(path, pin);
+    if (!signatureProblem.empty()) return {signatureProblem, NotFromPublisherText(address)};
+  }
+  return {};
 }
 
 }  // namespace
@@ -124,13 +149,13 @@ DownloadResult FetchAgentFile(const std::string& base, const std::string& name, 
 
   result.gotContent = !target.empty() && FileExists(target);
   if (result.errorText.empty()) {
-    result.fetched = true;
-    if (!TokenMatches(target, kind)) {
-      result.fetched = false;
-      std::string message = "Bad Secret Token!";
+    const Refusal refusal = RefusalOf(target, kind, result.source);
+    result.fetched = refusal.reason.empty();
+    if (!result.fetched) {
+      std::string message = refusal.text;
       WebNotFoundText(target, "", result.source, message);
       if (!target.empty()) DeleteFileA(target.c_str());
-      WriteTrace("ERROR: " + message);
+      WriteTrace("ERROR: " + target + " refused: " + refusal.reason);
       MsgError(0, message, original.ErrorCaption(), original.BtnText(), original.CharSet());
     }
   } else if (result.source.size() > 2 && InfoFile().RequestConfirmationBeforeDownload()) {

@@ -12,6 +12,7 @@
 #include "net/InetHTTP.win.h"
 #include "net/ProgBar.win.h"
 #include "package/ByteSource.win.h"
+#include "package/PublisherCheck.win.h"
 #include "package/TGFileInfo.h"
 #include "package/UnPack.h"
 #include "package/WebPackage.h"
@@ -121,6 +122,18 @@ Attempt Download(const TGFileInfo& own, const std::string& source, const std::st
   return attempt;
 }
 
+// When the front carries its publisher's pin, the package it runs (downloaded
+// or found beside it) must be signed with that publisher's key.
+std::string PublisherRefusal(const TGFileInfo& own, const Attempt& attempt) {
+  const std::string pin = own.WebPublisherPin();
+  if (pin.empty()) return std::string();
+  const std::string problem = PublisherSignatureProblem(attempt.packagePath, pin);
+  if (problem.empty()) return std::string();
+  DebugOut() << GetCurrentProcessId() << " ==== RunWebPackage: refused " << attempt.address << ": " << problem
+             << EndLine;
+  return NotFromPublisherText(attempt.address);
+}
+
 // Whether the package may run as this front's real package; the error text when not.
 std::string RefusalOf(const TGFileInfo& own, const Attempt& attempt, bool downloaded) {
   FileSource file;
@@ -132,7 +145,7 @@ std::string RefusalOf(const TGFileInfo& own, const Attempt& attempt, bool downlo
                << check.detail << EndLine;
   switch (check.fault) {
     case RealPackageFault::kNone:
-      return std::string();
+      return PublisherRefusal(own, attempt);
     case RealPackageFault::kNotAPackage:
       return ErrorPageOr(attempt.packagePath, attempt.address,
                          DamagedPackageMessage(own, attempt.address, check.detail));

@@ -96,4 +96,14 @@ std::string WrongSizeText(const std::string& address, const std::string& detail)
          detail;
 }
 
+std::string NotFromPublisherText(const std::string& address) {
+  return "<B>The downloaded setup file is not from the publisher of this product.</B><P><P>URL:  " + address +
+         "<P><P>It was deleted; nothing was installed.";
+}
+
+std::string NotAsPublishedText(const std::string& address) {
+  return "<B>The downloaded file is not the one that was published.</B><P><P>URL:  " + address +
+         "<P><P>It was deleted; nothing was installed.";
+}
+
 }  // namespace stub

@@ -54,5 +54,9 @@ std::string AgentImageFromFront(const std::string& frontBytes);
 // The texts of a download that went wrong (markup), for the error box.
 std::string IncompleteDownloadText(const std::string& address);
 std::string WrongSizeText(const std::string& address, const std::string& detail);
+// A package that is not signed by the publisher whose key the program carries.
+std::string NotFromPublisherText(const std::string& address);
+// A file whose SHA-256 is not the one its information file published.
+std::string NotAsPublishedText(const std::string& address);
 
 }  // namespace stub

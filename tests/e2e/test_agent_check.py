@@ -22,7 +22,7 @@ REGISTRY_KEY = r'HKCU\Software\Brellow\Vireo\AutoUpdate'
 class Installed:
     """A product folder with its agent and original file, and a release folder."""
 
-    def __init__(self, root, build_package, product, info_url=None, setup_fails=True):
+    def __init__(self, root, build_package, product, info_url=None, setup_fails=True, agent_options=()):
         # The check's own tests let the release's setup fail, so that the update
         # cycle leaves the release unrecorded and the agent running on.
         if setup_fails:
@@ -41,7 +41,7 @@ class Installed:
         self.info_url = info_url or winpath(self.release)
         harness.stubpack('build', '--stub', WIN_BIN / 'stub.exe', '--update-agent', '--agent', AGENT,
                          '--info-url', self.info_url, '--info-file', 'Prod.info', '--token', TOKEN, '--trace',
-                         '--out', self.agent, '--seed', '7', '--quiet')
+                         '--out', self.agent, '--seed', '7', '--quiet', *agent_options)
         self.package = build_package(product, self.release / 'Prod-6.exe', '--token', TOKEN)
         self.original = {
             'OriginalSetup': {'VersionOriginal': '5', 'Stamp': '0', 'ProbeSecondsInterval': '0',

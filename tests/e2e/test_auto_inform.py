@@ -3,6 +3,7 @@ release --inform`, fetched by the installed agent from a folder or over http,
 its message shown in the inform dialog, the release's address opened through
 a recording program registered as the handler of http addresses (so no
 browser is needed), and the release recorded as seen only once it was shown."""
+import hashlib
 import subprocess
 
 import pytest
@@ -119,6 +120,8 @@ def test_inform_release_over_http_with_another_token_is_refused(installed, dialo
     # bytes 125 to 374 of the pattern, not the agent's token.
     publish_inform(installed, url=http_server.url('/file/1000'))
     installed.edit_published('AutoInform', 'SizeOfInformFile', '1000')
+    # No digest published for it: the token is what gives it away.
+    installed.edit_published('AutoInform', 'SHA256OfInformFile', '')
     installed.install()
     installed.run('/DELAY=0')
     assert boxes.wait(), 'no error box'
@@ -141,6 +144,7 @@ def test_token_mismatch_shows_no_dialog_and_records_nothing(installed, dialogs, 
     news = f'Inform|{other}|6||{MESSAGE}'.encode('latin-1')
     (installed.release / 'News.txt').write_bytes(news)
     installed.edit_published('AutoInform', 'SizeOfInformFile', str(len(news)))
+    installed.edit_published('AutoInform', 'SHA256OfInformFile', hashlib.sha256(news).hexdigest())
     installed.install()
     installed.run('/DELAY=0')
 

@@ -3,15 +3,17 @@ stand-in that logs what it receives) in a folder with blanks in its path, the
 agent beside it, a release published with `stubpack release` in a folder; the
 check finds it, asks as the information file says, downloads the package,
 stops the product, runs the setup and starts the product again."""
+import hashlib
 import re
 import shutil
 
 import pytest
 
 import harness
+import signing
 from harness import WIN_BIN, winpath, winctl, wait_for
 from test_agent import COPY_CLASS, LISTENER_MESSAGE, WM_AGENTMSG, Listener
-from test_agent_check import Installed, no_test_mode, read_ini  # noqa: F401  (a fixture)
+from test_agent_check import TOKEN, Installed, no_test_mode, read_ini  # noqa: F401  (a fixture)
 
 PRODUCT_CLASS = 'StubTestProduct'
 SETTINGS_CONTROL_SHUTDOWN_TICKS = 30
@@ -20,10 +22,10 @@ SETTINGS_CONTROL_SHUTDOWN_TICKS = 30
 class Update(Installed):
     """The installed product with its running stand-in and a published release."""
 
-    def __init__(self, tmp_path, build_package, product):
+    def __init__(self, tmp_path, build_package, product, agent_options=()):
         self.engine_command = product.record('RecordCommandLine', 'engine-command.txt')
         self.engine_show = product.record('RecordShowCommand', 'engine-show.txt')
-        super().__init__(tmp_path, build_package, product, setup_fails=False)
+        super().__init__(tmp_path, build_package, product, setup_fails=False, agent_options=agent_options)
         self.product_exe = self.folder / 'Demo.exe'
         shutil.copy(WIN_BIN / 'product.exe', self.product_exe)
         self.product_log = self.folder / 'Demo.exe.log'
@@ -91,9 +93,9 @@ def make_update(tmp_path, build_package, product, debug_viewer, no_test_mode):
     """make_update(**engine test settings): the installed product whose release's setup behaves so."""
     made = []
 
-    def make(**settings):
+    def make(agent_options=(), **settings):
         product.test_settings.update(settings)
-        made.append(Update(tmp_path, build_package, product))
+        made.append(Update(tmp_path, build_package, product, agent_options))
         return made[-1]
 
     yield make
@@ -288,7 +290,14 @@ def test_closing_question_then_the_agent_restarts_in_a_new_copy(update, debug_vi
     assert read_ini(update.original_path)['OriginalSetup']['Stamp'] == update.published()['NewSetup']['Stamp']
 
 
-NOT_OURS = ['another token', 'cut short', 'web: cut short', 'web: no package']
+# case, then a text of the box that refuses the package
+NOT_OURS = {
+    'another token': 'Bad Secret Token!',
+    'ours, but not as published': 'not the one that was published',
+    'cut short': 'not the one that was published',
+    'web: cut short': 'Prod-6.exe',
+    'web: no package': 'not the one that was published',
+}
 
 
 @pytest.mark.parametrize('case', NOT_OURS)
@@ -304,13 +313,16 @@ def test_package_that_is_not_ours_stops_nothing_and_runs_nothing(update, debug_v
         published.unlink()
     else:
         update.publish_release('--shutdown', 'Using Terminate Process', '--restart')
-        if case == 'another token':
-            harness.stubpack('build', '--stub', WIN_BIN / 'stub.exe', '--engine', WIN_BIN / 'Engine.exe',
-                             '--dir', update.root / 'product', '--out', published, '--token', 'OTHER-99',
-                             '--seed', '7', '--quiet')
-        else:
+        if case == 'cut short':
             data = published.read_bytes()
             published.write_bytes(data[:len(data) // 2])
+        else:
+            harness.stubpack('build', '--stub', WIN_BIN / 'stub.exe', '--engine', WIN_BIN / 'Engine.exe',
+                             '--dir', update.root / 'product', '--out', published, '--seed', '8', '--quiet',
+                             '--token', 'OTHER-99' if case == 'another token' else TOKEN)
+        if case == 'another token':
+            # Published as it is: the token is what gives it away.
+            update.edit_published('NewSetup', 'SHA256OfUpdateFile', hashlib.sha256(published.read_bytes()).hexdigest())
         update.edit_published('NewSetup', 'SizeOfUpdateFile', str(published.stat().st_size))
     update.start_product()
     update.run_check()
@@ -319,6 +331,8 @@ def test_package_that_is_not_ours_stops_nothing_and_runs_nothing(update, debug_v
     if case.startswith('web'):
         # The question before the download comes first.
         assert seen and 'Download it?' in seen[0][1], (seen, update.trace())
+        seen = seen[1:]
+    assert seen and NOT_OURS[case] in seen[0][1], seen
     assert not update.cycle_ended(debug_viewer)
     assert not update.engine_command.exists()
     assert update.product_processes[0].running() and len(update.product_starts()) == 1
@@ -347,3 +361,53 @@ def test_check_the_user_asked_for_asks_nothing_more_and_tells_the_end(update, de
     boxes.answer('OK')
     assert update.cycle_ended(debug_viewer)
     assert update.version() == '6'
+
+
+@pytest.fixture(scope='module')
+def publishers(tmp_path_factory):
+    """(the product's publisher, someone else): certificates and keys made by openssl."""
+    folder = tmp_path_factory.mktemp('keys')
+    return signing.make_publisher(folder, 'Demo Publisher'), signing.make_publisher(folder, 'Someone Else')
+
+
+# case: who signs the package (None: nobody), whether bytes are added after
+# signing, whether the information file publishes its digest, installed?
+PINNED = {
+    'signed by the pinned key': ('ours', False, True, True),
+    'signed, no digest published': ('ours', False, False, True),
+    'unsigned': (None, False, True, False),
+    'signed with another key': ('other', False, True, False),
+    'changed after signing': ('ours', True, True, False),
+}
+
+
+@pytest.mark.parametrize('case', PINNED)
+def test_pinned_agent_installs_only_its_publishers_packages(make_update, debug_viewer, boxes, publishers, case):
+    signer, changed, digest, installs = PINNED[case]
+    ours, other = publishers
+    update = make_update(agent_options=('--publisher-cert', ours[0]))
+    if signer:
+        signed = signing.sign(ours if signer == 'ours' else other, update.package, update.root / 'signed.exe')
+        shutil.move(signed, update.package)
+    if changed:
+        with open(update.package, 'ab') as f:
+            f.write(b'\0' * 16)
+    # Published as it is now: only the signature can tell.
+    update.publish_release('--shutdown', 'Using Terminate Process', '--restart')
+    if not digest:
+        update.edit_published('NewSetup', 'SHA256OfUpdateFile', '')
+    update.start_product()
+    update.run_check()
+
+    seen = answer_every_box_until_the_cycle_ends(update, debug_viewer, boxes)
+    assert update.cycle_ended(debug_viewer) == installs
+    assert not (update.folder / 'Prod-6.exe').exists()
+    if installs:
+        assert seen == [] and update.version() == '6'
+        return
+    assert [caption for caption, _ in seen] == ['Error'], seen
+    assert 'not from the publisher of this product' in seen[0][1], seen
+    assert 'Prod-6.exe refused: ' in update.trace()
+    assert not update.engine_command.exists()
+    assert update.product_processes[0].running() and len(update.product_starts()) == 1
+    assert update.version() == '5'

@@ -11,6 +11,7 @@ from pathlib import Path
 import pytest
 
 import harness
+import signing
 import testserver  # the shared misbehaving server (conftest puts tests/support on the path)
 from harness import WIN_BIN, winpath, winctl, wait_for
 
@@ -220,6 +221,53 @@ def test_failures_end_in_one_box_without_engine(where, real_options, front_optio
     assert wine_temp_files() == temp_before, 'something was left in the temp folder'
     if where == 'beside':
         assert (front.parent / PACKAGE).exists(), 'a package beside the front is never deleted'
+
+
+@pytest.fixture(scope='module')
+def publishers(tmp_path_factory):
+    """(the product's publisher, someone else): certificates and keys made by openssl."""
+    folder = tmp_path_factory.mktemp('keys')
+    return signing.make_publisher(folder, 'Acme Publisher'), signing.make_publisher(folder, 'Someone Else')
+
+
+# case: who signs the real package (None: nobody), bytes added after signing,
+# where the front finds it, does it run?
+PINNED = {
+    'signed by the pinned key': ('ours', False, '/real/0', True),
+    'signed by the pinned key, beside the front': ('ours', False, 'beside', True),
+    'unsigned': (None, False, '/real/0', False),
+    'signed with another key': ('other', False, '/real/0', False),
+    'changed after signing': ('ours', True, '/real/0', False),
+    'unsigned, beside the front': (None, False, 'beside', False),
+}
+
+
+@pytest.mark.parametrize('case', PINNED)
+def test_pinned_front_runs_only_its_publishers_package(web, product, server, boxes, publishers, case):
+    signer, changed, where, runs = PINNED[case]
+    ours, other = publishers
+    real = web.real()
+    if signer:
+        signed = signing.sign(ours if signer == 'ours' else other, real, product.root / 'signed.exe')
+        shutil.move(signed, real)
+    if changed:
+        with open(real, 'ab') as f:
+            f.write(b'\0' * 16)
+    front = web.front(server.url('/real/0'), '--publisher-cert', ours[0])
+    if where == 'beside':
+        shutil.copy2(real, front.parent / PACKAGE)
+
+    process = harness.Process(front)
+    if runs:
+        assert process.wait(120) == 0
+        assert product.installed('readme.txt').exists()
+        return
+    assert boxes.wait(60000), 'no error box'
+    caption, text = boxes.text()
+    boxes.answer('OK')
+    assert process.wait(60) == FAILED
+    assert caption == 'Error' and 'not from the publisher of this product' in text, (caption, text)
+    assert not web.engine_ran.exists(), 'the engine ran'
 
 
 def test_closing_the_window_stops_the_download(web, product, server, boxes, wine_temp_files):
