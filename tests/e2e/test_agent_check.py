@@ -140,6 +140,11 @@ def wait_for_code(debug_viewer, timeout=20):
     return wait_for(lambda: codes(debug_viewer.text()), timeout=timeout, what='a check')[-1]
 
 
+def wait_for_trace(installed, text):
+    """Waits for the trace to say `text`: the debug line with the check's code comes a moment before it."""
+    wait_for(lambda: text in installed.trace(), timeout=5, what=f'the trace to say {text!r}')
+
+
 def start_idle(installed):
     """Installs and starts the agent with no automatic check to come."""
     installed.original['OriginalSetup']['ProbeSecondsInterval'] = '-1'
@@ -225,7 +230,7 @@ def test_each_lower_code_stops_for_its_reason(installed, debug_viewer, no_test_m
     installed.run('/DELAY=0')
 
     assert wait_for_code(debug_viewer) == code
-    assert trace_says in installed.trace()
+    wait_for_trace(installed, trace_says)
     assert 'would run now' not in debug_viewer.text()
     if case == 'wrong size':
         assert f'  HttpSize={installed.package.stat().st_size}' in installed.trace()
@@ -361,7 +366,7 @@ def test_web_information_file_that_is_none_counts_as_not_fetched(installed_at, h
     installed.install()
     installed.run('/DELAY=0')
     assert wait_for_code(debug_viewer) == 0
-    assert says in installed.trace()
+    wait_for_trace(installed, says)
     assert any(p.endswith('/Prod.info') for _, p, _ in http_server.requests)
     if path.startswith('/page404'):
         # The page is still what the information file beside the agent holds.
@@ -380,7 +385,7 @@ def test_size_is_asked_of_the_web_source(installed, http_server, debug_viewer, n
     installed.install()
     installed.run('/DELAY=0')
     assert wait_for_code(debug_viewer) == code
-    assert says in installed.trace()
+    wait_for_trace(installed, says)
     assert ('GET', f'{path}/Prod-6.exe') in [(m, p) for m, p, _ in http_server.requests]
 
 
