@@ -11,13 +11,8 @@ import pytest
 import harness
 from conftest import MessageBoxes
 from harness import WIN_BIN, winctl, winpath, wait_for
-from test_agent_check import installed, no_test_mode, read_ini  # noqa: F401  (fixtures)
-
-try:
-    import test_agent_check
-    http_server = test_agent_check.http_server  # the skipping stand-in while the server is not in the tree
-except AttributeError:
-    pass  # conftest.py gives the loopback server's fixture
+import testserver
+from test_agent_check import installed, installed_at, no_test_mode, read_ini  # noqa: F401  (fixtures)
 
 MESSAGE = 'Version 6 is out.\r\nIt starts twice as fast.\r\n'
 INFORM_URL = 'http://127.0.0.1:9/demo/news?v=6'
@@ -88,30 +83,39 @@ def wait_for_cycle_end(installed, timeout=30):
                     what='the end of the inform cycle')
 
 
+@pytest.mark.parametrize('source', ['folder', 'web'])
 @pytest.mark.parametrize('scrambled', [False, True], ids=['plain', 'scrambled'])
-def test_inform_release_from_a_folder_shows_the_message_and_opens_the_address(installed, dialogs, browser,
-                                                                              no_test_mode, scrambled):
-    publish_inform(installed, '--inform-size', '420x300', *(['--inform-scrambled'] if scrambled else []))
-    stored = (installed.release / 'News.txt').read_bytes()
-    assert stored.startswith(b'Scrambled=01') == scrambled
-    installed.install()
-    installed.run('/DELAY=0')
+def test_inform_release_shows_the_message_and_opens_the_address(installed_at, tmp_path, dialogs, browser,
+                                                                no_test_mode, source, scrambled):
+    # Over the web, the information file and the inform file both come from the release folder's server.
+    with testserver.TestServer(root=tmp_path / 'release') as server:
+        url = server.url('/real/0') if source == 'web' else None
+        installed = installed_at(url)
+        publish_inform(installed, '--inform-size', '420x300', *(['--inform-scrambled'] if scrambled else []),
+                       url=url)
+        stored = (installed.release / 'News.txt').read_bytes()
+        assert stored.startswith(b'Scrambled=01') == scrambled
+        installed.install()
+        installed.run('/DELAY=0')
 
-    assert dialogs.wait(), 'no inform dialog'
-    title, text = dialogs.text()
-    assert title == 'New Version'
-    assert text == MESSAGE.replace('\r\n', '\n'), text
-    dialogs.screenshot('inform-dialog-' + ('scrambled' if scrambled else 'plain'))
-    # Shown once: the release is not recorded while the dialog is open.
-    assert version_original(installed) == '5'
-    dialogs.answer('Download')
+        assert dialogs.wait(), 'no inform dialog'
+        title, text = dialogs.text()
+        assert title == 'New Version'
+        assert text == MESSAGE.replace('\r\n', '\n'), text
+        dialogs.screenshot(f'inform-dialog-{source}-' + ('scrambled' if scrambled else 'plain'))
+        # Shown once: the release is not recorded while the dialog is open.
+        assert version_original(installed) == '5'
+        dialogs.answer('Download')
 
-    assert wait_for(lambda: browser(), timeout=15, what='the address to be opened') == [INFORM_URL]
-    wait_for_cycle_end(installed)
-    assert 'PerformAutoInform() - END TRUE' in installed.trace()
-    assert version_original(installed) == '6'
-    # The inform file stays beside the agent, as fetched.
-    assert (installed.folder / 'News.txt').read_bytes() == stored
+        assert wait_for(lambda: browser(), timeout=15, what='the address to be opened') == [INFORM_URL]
+        wait_for_cycle_end(installed)
+        assert 'PerformAutoInform() - END TRUE' in installed.trace()
+        assert version_original(installed) == '6'
+        # The inform file stays beside the agent, as fetched.
+        assert (installed.folder / 'News.txt').read_bytes() == stored
+        # (The inform file's size is asked of the server by a GET of its own.)
+        fetched = {path for method, path, _ in server.requests if method == 'GET'}
+        assert fetched == ({'/real/0/Prod.info', '/real/0/News.txt'} if source == 'web' else set())
 
 
 def test_inform_release_over_http_with_another_token_is_refused(installed, dialogs, boxes, browser, http_server,
