@@ -1,20 +1,16 @@
 # The internet part of the main job, sourced by scripts/demo.sh once the demo
 # package is built and installed: makes a small internet front for the demo
-# product, serves the real package from a loopback server that it starts and
-# stops itself, installs the product through the front under Wine, and shows
-# what was downloaded, from where, how fast, and the result.
+# product (pinned to the publisher's key and signed, like the package), serves
+# the real package from demo.sh's loopback server, installs the product through
+# the front under Wine, and shows what was downloaded, from where, how fast,
+# and the result.
 #
-# Uses demo.sh's step/took, $root, $out, $stub, $stubpack and $target; the
-# package $out/VireoDemoSetup.exe carries the web token VIREO-DEMO-WEB.
+# Uses demo.sh's step/took/sign, $root, $out, $stub, $stubpack, $target, $site,
+# $site_url, $server_state and $publisher_cert; the package
+# $out/VireoDemoSetup.exe carries the web token VIREO-DEMO-WEB.
 
-step "Making an internet front for the demo product, served from a loopback server"
-site=$out/site
-server_state=$out/server
-mkdir -p "$site"
+step "Making an internet front for the demo product, served from the loopback server"
 cp "$out/VireoDemoSetup.exe" "$site/"
-python3 tests/support/testserver.py start "$server_state" --root "$site" >/dev/null
-trap 'python3 "$root/tests/support/testserver.py" stop "$server_state"' EXIT
-port=$(cut -d' ' -f1 "$server_state/ports")
 # The server paces the package (64 KiB pieces, one every 20 ms) so that the
 # progress window can be seen; bench/download.sh measures the line speed.
 web_url=http://127.0.0.1:$port/realtrickle/20
@@ -24,8 +20,10 @@ front=$out/web/VireoDemoWeb.exe
 mkdir -p "$out/web"
 "$stubpack" build --stub "$stub" --web-front --web-url "$web_url" --web-package VireoDemoSetup.exe \
   --web-token VIREO-DEMO-WEB --web-size-of "$site/VireoDemoSetup.exe" --lang-file demo/languages.ini \
-  --creates-agent --agent Demo.AutoUpdate.exe --info-url http://127.0.0.1:8080/demo --info-file Demo.info \
-  --token VIREO-DEMO-1 --activity-bar --out "$front" --seed 2026 --quiet
+  --creates-agent --agent Demo.AutoUpdate.exe --trace --info-url "$site_url" --info-file Demo.info \
+  --token VIREO-DEMO-1 --publisher-cert "$publisher_cert" --activity-bar --out "$out/unsigned/VireoDemoWeb.exe" \
+  --seed 2026 --quiet
+sign "$out/unsigned/VireoDemoWeb.exe" "$front"
 printf '   VireoDemoWeb.exe: %s bytes; the package it fetches: %s bytes\n' \
   "$(stat -c %s "$front")" "$(stat -c %s "$site/VireoDemoSetup.exe")"
 "$stubpack" info "$front" | sed -n '/^internet front:/,/^blocks:/p' | sed '$d' | sed 's/^/   /'
@@ -82,8 +80,6 @@ echo "   C:\\Program Files\\Vireo Demo  ($target)"
 (cd "$target" && find . -type f -printf '     %-28P %10s bytes\n' | sort)
 downloaded_unix=$WINEPREFIX/drive_c/$(printf '%s' "${fetched#*|}" | cut -c4- | tr '\\' '/')
 [ -e "$downloaded_unix" ] && echo "   the downloaded package is still there!" || echo "   the downloaded package is gone"
-python3 tests/support/testserver.py stop "$server_state"
-trap - EXIT
 echo
 echo "The front is $front; screenshot of the download: $out/download-progress.png"
 [ "$web_code" = 0 ] && [ -f "$target/readme.txt" ] && [ -f "$out/download-progress.png" ]

@@ -76,7 +76,7 @@ struct DialogArgs {
 class DialogRun {
  public:
   explicit DialogRun(const DialogArgs& args)
-      : thread_([this, args] {
+      : warm_(WarmUp()), thread_([this, args] {
           threadId_ = GetCurrentThreadId();
           result_ = ShowInformDialog(nullptr, args.title, args.button, args.message, args.address, args.width,
                                      args.height, args.font, args.size, args.charset);
@@ -100,6 +100,16 @@ class DialogRun {
   int quitCode() const { return quitCode_; }  // -1: no quit message was handed on
 
  private:
+  // The test's thread brings up the display driver and the rich-edit library
+  // before the dialog's thread needs them: under Wine, the two threads
+  // loading them at once can deadlock on the loader lock (the agent shows the
+  // dialog on its only thread).
+  static bool WarmUp() {
+    GetDesktopWindow();
+    GetSystemMetrics(SM_CXSCREEN);
+    return LoadLibraryA(RichEditLibraryName().c_str()) != nullptr;
+  }
+  bool warm_;
   std::atomic<bool> done_{false};
   std::atomic<DWORD> threadId_{0};
   bool result_ = false;
