@@ -26,7 +26,7 @@ BOX_CLASS = 'VMsgBox'
 AGENT_QUIT = 0x463                             # the agent control message that ends the copy
 # Trace lines of the agent worth a line in the timeline, and how to say them.
 TRACE_STEPS = [
-    ('Download START: ', 'the agent downloads {}'),
+    ('Download END: ', 'the agent has fetched {}'),
     ('GetOkToPerformAU = ', 'the agent decides: {}'),
     ('Shut Down Process() - START', 'the agent closes the product ({})'),
     ('Shut Down Process() - END', 'the product has ended'),
@@ -70,6 +70,7 @@ class Watch:
                       (requests_log, self.request_line, [0])]
         for path, _, seen in self.files:
             lines_after(path, seen)  # what happened before the story is not its part
+        self.setup_folders = {p.name for p in harness.wine_temp().glob('SETUP_*')}
         self.boxes = 0
         self.product_starts = 0
         self.cycle_result = None
@@ -86,8 +87,10 @@ class Watch:
         if line.startswith('start '):
             self.product_starts += 1
             say('the product starts: ' + line[6:])
-        elif line.startswith(('close ', 'quit ')):
-            say('the product receives ' + ('WM_CLOSE' if line.startswith('close') else 'its quit message'))
+        elif line.startswith('close '):
+            say('the product receives WM_CLOSE')
+        elif line.startswith('quit '):
+            say(f'the product ends (exit code {line[5:]})')
 
     def request_line(self, line):
         method, path = (line.split(' ') + ['', ''])[:2]
@@ -112,11 +115,20 @@ class Watch:
         winctl('gone', BOX_CLASS, 10000)
         say(f'the demo answers {button}')
 
+    def watch_setup_folders(self):
+        folders = {p.name for p in harness.wine_temp().glob('SETUP_*')}
+        for name in sorted(folders - self.setup_folders):
+            say(f'the package\'s setup unpacks into its temp folder {name} and starts its install engine')
+        for name in sorted(self.setup_folders - folders):
+            say(f'the setup has ended; its temp folder {name} is gone')
+        self.setup_folders = folders
+
     def poll(self):
-        self.answer_box()
         for path, handle, seen in self.files:
             for line in lines_after(path, seen):
                 handle(line)
+        self.watch_setup_folders()
+        self.answer_box()
 
 
 def run_agent(agent, *args):
