@@ -11,6 +11,7 @@ import pytest
 
 import harness
 import signing
+import testserver  # the shared loopback server (conftest puts tests/support on the path)
 from harness import WIN_BIN, winpath, winctl, wait_for
 from test_agent import COPY_CLASS, LISTENER_MESSAGE, WM_AGENTMSG, Listener
 from test_agent_check import TOKEN, Installed, no_test_mode, read_ini  # noqa: F401  (a fixture)
@@ -22,10 +23,11 @@ SETTINGS_CONTROL_SHUTDOWN_TICKS = 30
 class Update(Installed):
     """The installed product with its running stand-in and a published release."""
 
-    def __init__(self, tmp_path, build_package, product, agent_options=()):
+    def __init__(self, tmp_path, build_package, product, agent_options=(), info_url=None):
         self.engine_command = product.record('RecordCommandLine', 'engine-command.txt')
         self.engine_show = product.record('RecordShowCommand', 'engine-show.txt')
-        super().__init__(tmp_path, build_package, product, setup_fails=False, agent_options=agent_options)
+        super().__init__(tmp_path, build_package, product, info_url=info_url, setup_fails=False,
+                         agent_options=agent_options)
         self.product_exe = self.folder / 'Demo.exe'
         shutil.copy(WIN_BIN / 'product.exe', self.product_exe)
         self.product_log = self.folder / 'Demo.exe.log'
@@ -52,8 +54,8 @@ class Update(Installed):
     def product_starts(self):
         return [line for line in self.product_lines() if line.startswith('start ')]
 
-    def publish_release(self, *options, running_process='<Application Folder>Demo.exe'):
-        self.publish('--running-process', running_process, '--program-name', 'Demo Product', *options)
+    def publish_release(self, *options, running_process='<Application Folder>Demo.exe', url=None):
+        self.publish('--running-process', running_process, '--program-name', 'Demo Product', *options, url=url)
 
     def run_check(self, keep_agent=True):
         """Starts the agent idle, registers the listener and asks for a check that asks nothing first."""
@@ -93,9 +95,9 @@ def make_update(tmp_path, build_package, product, debug_viewer, no_test_mode):
     """make_update(**engine test settings): the installed product whose release's setup behaves so."""
     made = []
 
-    def make(agent_options=(), **settings):
+    def make(agent_options=(), info_url=None, **settings):
         product.test_settings.update(settings)
-        made.append(Update(tmp_path, build_package, product, agent_options))
+        made.append(Update(tmp_path, build_package, product, agent_options, info_url))
         return made[-1]
 
     yield make
@@ -154,6 +156,23 @@ def test_each_shut_down_method_installs_and_restarts_what_it_stopped(update, deb
     command = update.engine_command.read_text()
     assert f'/OriginalInfoFile="{winpath(update.info)}"' in command
     assert update.cycle_events() == [(41, 1), (41, 2), (42, 1), (42, 2)]
+
+
+def test_release_published_on_a_web_site_installs(make_update, tmp_path, debug_viewer):
+    # The information file and the package both come from the release folder's server.
+    with testserver.TestServer(root=tmp_path / 'release') as server:
+        site = server.url('/real/0')
+        update = make_update(info_url=site)
+        update.publish_release('--shutdown', 'Using WM_CLOSE', '--restart', url=site)
+        update.start_product()
+        update.run_check()
+
+        assert update.cycle_ended(debug_viewer)
+        fetched = {path for method, path, _ in server.requests if method == 'GET'}
+    assert {'/real/0/Prod.info', '/real/0/Prod-6.exe'} <= fetched, fetched
+    assert update.version() == '6'
+    assert not (update.folder / 'Prod-6.exe').exists()
+    wait_for(lambda: len(update.product_starts()) == 2, timeout=10, what='the product to start again')
 
 
 @pytest.mark.parametrize('method', ['Issue a Message Box', 'Close it somehow'])
