@@ -72,7 +72,10 @@ class Update(Installed):
     def cycle_ended(self, debug_viewer, timeout=60):
         wait_for(lambda: ' ==== PerformAutoUpdate-13 ====' in debug_viewer.text(), timeout=timeout,
                  what='the update cycle to end')
-        return re.search(r'PerformAutoUpdate\(\) - END    Result=(\w+)', self.trace()).group(1) == 'TRUE'
+        # The trace's line comes a moment after the debug line.
+        ended = wait_for(lambda: re.search(r'PerformAutoUpdate\(\) - END    Result=(\w+)', self.trace()),
+                         timeout=5, what='the trace to say how the update cycle ended')
+        return ended.group(1) == 'TRUE'
 
     def version(self):
         return read_ini(self.original_path)['OriginalSetup']['VersionOriginal']
