@@ -10,6 +10,7 @@ from pathlib import Path
 import pytest
 
 import harness
+import signing
 from harness import WIN_BIN, winpath, winctl, wait_for
 
 # The loopback test server shared with the platform tests.
@@ -166,3 +167,9 @@ def https_server(test_authority):
     """The same server over TLS, with a certificate from the test authority."""
     with testserver.TestServer(tls=test_authority[1:]) as server:
         yield server
+
+
+@pytest.fixture(scope='session')
+def publishers(tmp_path_factory):
+    """(the product's publisher, someone else): certificates and keys made by openssl."""
+    return signing.make_publishers(tmp_path_factory.mktemp('keys'))

@@ -1,6 +1,7 @@
 """Code-signing keys and certificates made with openssl, and packages signed
 with osslsigncode, for the tests of signed packages."""
 import hashlib
+import shutil
 import subprocess
 from pathlib import Path
 
@@ -41,3 +42,20 @@ def has_certificate_table(path: Path):
     """Whether a 32-bit image's certificate table entry is set."""
     data = path.read_bytes()
     return any(data[0x198:0x1A0])
+
+
+def make_publishers(folder: Path):
+    """(the product's publisher, someone else): certificates and keys made by openssl."""
+    return make_publisher(folder, 'Demo Publisher'), make_publisher(folder, 'Someone Else')
+
+
+def sign_as_case(package: Path, publisher, changed_after: bool):
+    """Signs `package` in place with `publisher` (None: leaves it unsigned), then
+    adds bytes after the signature when `changed_after`."""
+    if publisher:
+        signed = sign(publisher, package, package.with_name(package.name + '.signed'))
+        shutil.move(signed, package)
+    if changed_after:
+        with open(package, 'ab') as f:
+            f.write(b'\0' * 16)
+    return package

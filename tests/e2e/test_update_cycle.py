@@ -385,13 +385,6 @@ def test_check_the_user_asked_for_asks_nothing_more_and_tells_the_end(update, de
     assert update.version() == '6'
 
 
-@pytest.fixture(scope='module')
-def publishers(tmp_path_factory):
-    """(the product's publisher, someone else): certificates and keys made by openssl."""
-    folder = tmp_path_factory.mktemp('keys')
-    return signing.make_publisher(folder, 'Demo Publisher'), signing.make_publisher(folder, 'Someone Else')
-
-
 # case: who signs the package (None: nobody), whether bytes are added after
 # signing, whether the information file publishes its digest, installed?
 PINNED = {
@@ -408,12 +401,7 @@ def test_pinned_agent_installs_only_its_publishers_packages(make_update, debug_v
     signer, changed, digest, installs = PINNED[case]
     ours, other = publishers
     update = make_update(agent_options=('--publisher-cert', ours[0]))
-    if signer:
-        signed = signing.sign(ours if signer == 'ours' else other, update.package, update.root / 'signed.exe')
-        shutil.move(signed, update.package)
-    if changed:
-        with open(update.package, 'ab') as f:
-            f.write(b'\0' * 16)
+    signing.sign_as_case(update.package, {'ours': ours, 'other': other}.get(signer), changed)
     # Published as it is now: only the signature can tell.
     update.publish_release('--shutdown', 'Using Terminate Process', '--restart')
     if not digest:

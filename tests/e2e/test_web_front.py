@@ -223,13 +223,6 @@ def test_failures_end_in_one_box_without_engine(where, real_options, front_optio
         assert (front.parent / PACKAGE).exists(), 'a package beside the front is never deleted'
 
 
-@pytest.fixture(scope='module')
-def publishers(tmp_path_factory):
-    """(the product's publisher, someone else): certificates and keys made by openssl."""
-    folder = tmp_path_factory.mktemp('keys')
-    return signing.make_publisher(folder, 'Acme Publisher'), signing.make_publisher(folder, 'Someone Else')
-
-
 # case: who signs the real package (None: nobody), bytes added after signing,
 # where the front finds it, does it run?
 PINNED = {
@@ -247,12 +240,7 @@ def test_pinned_front_runs_only_its_publishers_package(web, product, server, box
     signer, changed, where, runs = PINNED[case]
     ours, other = publishers
     real = web.real()
-    if signer:
-        signed = signing.sign(ours if signer == 'ours' else other, real, product.root / 'signed.exe')
-        shutil.move(signed, real)
-    if changed:
-        with open(real, 'ab') as f:
-            f.write(b'\0' * 16)
+    signing.sign_as_case(real, {'ours': ours, 'other': other}.get(signer), changed)
     front = web.front(server.url('/real/0'), '--publisher-cert', ours[0])
     if where == 'beside':
         shutil.copy2(real, front.parent / PACKAGE)
