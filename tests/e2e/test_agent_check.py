@@ -96,9 +96,16 @@ class Installed:
 
 
 def read_ini(path):
+    """The file's sections, read once it holds still: a running agent writes its
+    settings through the system, which rewrites the whole file each time."""
+    def settled():
+        first = path.read_bytes()
+        time.sleep(0.05)
+        return first if first and first == path.read_bytes() else None
+
     parser = configparser.ConfigParser(interpolation=None)
     parser.optionxform = str
-    parser.read_string(path.read_bytes().decode('latin-1'))
+    parser.read_string(wait_for(settled, timeout=5, what=f'{path.name} to be written').decode('latin-1'))
     return {section: dict(parser[section]) for section in parser.sections()}
 
 
