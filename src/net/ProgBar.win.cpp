@@ -18,10 +18,7 @@ void TProgBar::Finish() { Send(0, 0, 0, 1); }
 
 void TProgBar::StepBy(int32_t steps) {
   if (steps <= 0) return;
-  PumpMessages(0);
-  if (handler_)
-    for (int32_t i = 0; i < steps; ++i) handler_(1, 0, 0, 0, 0, nullptr);
-  PumpMessages(0);
+  Send(2, 0, 0, steps);
 }
 
 // Dispatches without sleeping: a transfer steps the bar between pieces, and

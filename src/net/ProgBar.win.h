@@ -22,8 +22,9 @@ class TProgBar {
   void Start(int32_t position, int32_t maximum);
   // One step.
   void Step();
-  // `steps` steps as one event: the messages are dispatched once before and
-  // once after, so the bars are painted once however far they move.
+  // `steps` steps as one event (kind 2): the messages are dispatched once
+  // before and once after, and the bars are painted once however far they
+  // move, where as many single steps would paint them each time.
   void StepBy(int32_t steps);
   // A reset to an empty range.
   void Finish();

@@ -307,9 +307,15 @@ TEST(MainWindow, TwoClosesDuringATransfer) {
   EXPECT_EQ(host.WaitExit(10000), 0);
 }
 
-TEST(MainWindow, ProgressRunsFromStartToEnd) {
+// Ten steps one at a time, and ten steps in groups (4, 4, 2) as a fast
+// download sends them: the bars end in the same place.
+class MainWindowProgress : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(StepGroups, MainWindowProgress, ::testing::Values(1, 4));
+
+TEST_P(MainWindowProgress, RunsFromStartToEnd) {
   AgentFolder folder("Setup.exe");
-  test::Process host(folder.Command("/mainwindow /transfer=10 /status=\"Extracting Files...\""));
+  test::Process host(folder.Command("/mainwindow /transfer=10 /group=" + std::to_string(GetParam()) +
+                                    " /status=\"Extracting Files...\""));
   HWND window = WaitForClass(folder.exe, kAppear);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(test::WaitUntil(kAppear, IsShown, window));
@@ -325,7 +331,7 @@ TEST(MainWindow, ProgressRunsFromStartToEnd) {
   EXPECT_EQ(SendMessageA(activity, PBM_GETRANGE, FALSE, 0), 5);
   EXPECT_EQ(SendMessageA(activity, PBM_GETPOS, 0, 0), 4);  // ten steps: 1 2 3 4 5 0 1 2 3 4
   EXPECT_EQ(test::TextOf(status), "Extracting Files...");
-  test::KeepScreenshot("main-window-progress-complete");
+  if (GetParam() == 1) test::KeepScreenshot("main-window-progress-complete");
   EXPECT_FALSE(GetWindowLongA(status, GWL_STYLE) & SS_RIGHT);
   PostMessageA(window, WM_CLOSE, 0, 0);
   PostMessageA(window, WM_CLOSE, 0, 0);
@@ -446,7 +452,7 @@ TEST(ProgressNotifier, EventsAndMessages) {
     bar.StepBy(0);
     bar.Finish();
   }  // the destructor finishes once more
-  EXPECT_EQ(g_events, "(0,0,11,1,1)(1,0,0,0,0)(1,0,0,0,0)(1,0,0,0,0)(0,0,0,0,1)(0,0,0,0,1)");
+  EXPECT_EQ(g_events, "(0,0,11,1,1)(1,0,0,0,0)(2,0,0,0,2)(0,0,0,0,1)(0,0,0,0,1)");
 
   HWND window = test::MessageOnlyWindow("StubProgressTest", CountingProc);
   ASSERT_NE(window, nullptr);

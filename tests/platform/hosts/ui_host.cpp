@@ -8,13 +8,14 @@
 // false; error and warning give 0).
 //
 //   ui_host /mainwindow [/agent] [/SleepX=N] [/charset=N] [/caption="..."]
-//           [/info="Prod.info"] [/transfer=STEPS /status="..."]
+//           [/info="Prod.info"] [/transfer=STEPS [/group=N] /status="..."]
 //
 // Runs the main window with the class name a setup (the full path) or an
 // agent (".AutoUpdate." + own name) gets. With /transfer the first tick shows
 // the window and runs a transfer of STEPS pieces through the progress
 // notifier, stopping early when the transfer is aborted; the window then
-// stays until it is closed.
+// stays until it is closed. With /group the steps come N at a time, as a fast
+// download sends them.
 //
 //   ui_host /mainwindow /download=URL /to=PATH /result=PATH [/stall=MS]
 //
@@ -65,6 +66,7 @@ int RunBox() {
 }
 
 int32_t g_transferSteps = 0;
+int32_t g_stepGroup = 1;
 int32_t g_charset = 0;
 std::string g_status;
 
@@ -76,9 +78,13 @@ void TransferTick(HWND window) {
   SetDownloadAbort(false);
   EnsureProgressNotifier(ProgressCallback);
   ProgressNotifier()->Start(1, g_transferSteps + 1);
-  for (int32_t i = 0; i < g_transferSteps && !DownloadAborted(); ++i) {
+  for (int32_t done = 0; done < g_transferSteps && !DownloadAborted();) {
     WaitWithMessages(0, 150);
-    if (!DownloadAborted()) ProgressNotifier()->Step();
+    if (DownloadAborted()) break;
+    const int32_t steps = g_stepGroup < g_transferSteps - done ? g_stepGroup : g_transferSteps - done;
+    if (g_stepGroup > 1) ProgressNotifier()->StepBy(steps);
+    else ProgressNotifier()->Step();
+    done += steps;
   }
 }
 
@@ -112,6 +118,7 @@ int RunMainWindow() {
   if (SwitchPresent("/download=")) setup.setupTick = DownloadTick;
   if (SwitchPresent("/transfer=")) {
     g_transferSteps = int32_t(SwitchInt("/transfer=", 0));
+    g_stepGroup = int32_t(SwitchInt("/group=", 1));
     g_status = SwitchText("/status=");
     setup.setupTick = TransferTick;
   }
