@@ -1,9 +1,9 @@
 #include <windows.h>
 #include <winioctl.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <vector>
 
 #include "package/UnPack.win.h"
@@ -43,20 +43,38 @@ void TakeBack(File& file, const std::string& target, bool existed, int64_t oldSi
 }
 
 // Which file an open handle reaches: Windows folds letter case (beyond ASCII
-// too) and answers to 8.3 aliases, so two names can reach one file.
+// too) and answers to 8.3 aliases, so two names can reach one file. Every file
+// of one extraction lies in its one destination folder, on one volume, so the
+// file's number on its volume tells them apart.
 struct FileId {
-  DWORD volume = 0;
   uint64_t index = 0;
   bool known = false;
-  bool operator<(const FileId& o) const { return std::tie(volume, index) < std::tie(o.volume, o.index); }
-  bool operator==(const FileId& o) const { return known && o.known && volume == o.volume && index == o.index; }
+  bool operator<(const FileId& o) const { return index < o.index; }
+  bool operator==(const FileId& o) const { return known && o.known && index == o.index; }
 };
 
+// The file's number is read as the system's internal information: the
+// documented calls that give it also look up the volume's serial number, and
+// under Wine that lookup costs more than writing a small file does (it doubled
+// the time of a package of a few thousand small files).
+using QueryInformationFile = LONG(WINAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, ULONG);
+constexpr ULONG kFileInternalInformation = 6;
+
 FileId IdOf(File& file) {
-  BY_HANDLE_FILE_INFORMATION info;
   FileId id;
-  if (!file.IsOpen() || !GetFileInformationByHandle(file.Handle(), &info)) return id;
-  id.volume = info.dwVolumeSerialNumber;
+  if (!file.IsOpen()) return id;
+  // ntdll is in every process already: asking for it loads nothing.
+  static const auto query = reinterpret_cast<QueryInformationFile>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+  IO_STATUS_BLOCK status{};
+  LARGE_INTEGER internal{};
+  if (query && query(file.Handle(), &status, &internal, sizeof internal, kFileInternalInformation) >= 0) {
+    id.index = uint64_t(internal.QuadPart);
+    id.known = true;
+    return id;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.Handle(), &info)) return id;
   id.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
   id.known = true;
   return id;
@@ -166,7 +184,7 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
     opened = file.Open(target, File::Mode::Append);
     if (opened) {
       existed = GetLastError() == ERROR_ALREADY_EXISTS;
-      oldSize = file.Size();
+      if (existed) oldSize = file.Size();
       id = IdOf(file);
       landsOn = written_.Refused(id, name.fileName);
       if (!landsOn.empty()) {
