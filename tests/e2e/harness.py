@@ -3,6 +3,7 @@
 The tests run inside scripts/with-wine.sh, which provides a display and a warm
 Wine server. Unix paths reach Wine through its Z: drive.
 """
+import configparser
 import os
 import subprocess
 import time
@@ -104,3 +105,25 @@ def screenshot(path):
     subprocess.run(['import', '-window', 'root', str(path)], check=False,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return path
+
+
+def read_ini(path):
+    """The file's sections, read once it holds still: a running agent writes its
+    settings through the system, which rewrites the whole file each time."""
+    def settled():
+        first = path.read_bytes()
+        time.sleep(0.05)
+        return first if first and first == path.read_bytes() else None
+
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.optionxform = str
+    parser.read_string(wait_for(settled, timeout=5, what=f'{path.name} to be written').decode('latin-1'))
+    return {section: dict(parser[section]) for section in parser.sections()}
+
+
+def write_ini(path, sections):
+    lines = []
+    for section, keys in sections.items():
+        lines.append(f'[{section}]')
+        lines += [f'{key}={value}' for key, value in keys.items()]
+    path.write_bytes(('\r\n'.join(lines) + '\r\n').encode('latin-1'))

@@ -11,7 +11,7 @@ import time
 import pytest
 
 import harness
-from harness import WIN_BIN, winpath, winctl, wait_for
+from harness import WIN_BIN, read_ini, winpath, winctl, wait_for
 
 AGENT = 'Prod.AutoUpdate.exe'
 COPY_CLASS = '.AutoUpdate.X_Prod.AutoUpdate'
@@ -127,7 +127,7 @@ def test_plain_agent_hands_over_to_its_copy_which_removes_itself(agent):
     cases = [(8, 0, 1234), (12, 77, 0), (8, 0, 77), (6, 5, 0), (7, 0, 0)]
     for code, value, want in cases:
         assert agent.control(code, value) == want, (code, value)
-    assert 'ProbeSecondsInterval=77' in (agent.folder / 'Prod.original').read_text()
+    assert read_ini(agent.folder / 'Prod.original')['OriginalSetup']['ProbeSecondsInterval'] == '77'
 
     # Control code 30 sets the ticks left: 0 ends the copy at its next tick.
     assert agent.control(30, 0) == 0

@@ -3,7 +3,6 @@ agent built by stubpack and the original file an installation writes, a
 release published with `stubpack release`, and the agent fetching the
 information file from a folder (or the test folder), deciding, and telling
 the user and a listener about it."""
-import configparser
 import re
 import subprocess
 import time
@@ -11,7 +10,7 @@ import time
 import pytest
 
 import harness
-from harness import WIN_BIN, winpath, winctl, wait_for
+from harness import WIN_BIN, read_ini, winpath, winctl, wait_for, write_ini
 from test_agent import COPY_CLASS, LISTENER_MESSAGE, WM_AGENTMSG, Listener
 
 AGENT = 'Prod.AutoUpdate.exe'
@@ -93,28 +92,6 @@ class Installed:
             winctl('gone', COPY_CLASS, 10000)
         for process in self.started:
             process.kill()
-
-
-def read_ini(path):
-    """The file's sections, read once it holds still: a running agent writes its
-    settings through the system, which rewrites the whole file each time."""
-    def settled():
-        first = path.read_bytes()
-        time.sleep(0.05)
-        return first if first and first == path.read_bytes() else None
-
-    parser = configparser.ConfigParser(interpolation=None)
-    parser.optionxform = str
-    parser.read_string(wait_for(settled, timeout=5, what=f'{path.name} to be written').decode('latin-1'))
-    return {section: dict(parser[section]) for section in parser.sections()}
-
-
-def write_ini(path, sections):
-    lines = []
-    for section, keys in sections.items():
-        lines.append(f'[{section}]')
-        lines += [f'{key}={value}' for key, value in keys.items()]
-    path.write_bytes(('\r\n'.join(lines) + '\r\n').encode('latin-1'))
 
 
 @pytest.fixture

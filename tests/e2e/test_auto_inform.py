@@ -10,9 +10,9 @@ import pytest
 
 import harness
 from conftest import MessageBoxes
-from harness import WIN_BIN, winctl, winpath, wait_for
+from harness import WIN_BIN, read_ini, winctl, winpath, wait_for
 import testserver
-from test_agent_check import installed, installed_at, no_test_mode, read_ini  # noqa: F401  (fixtures)
+from test_agent_check import installed, installed_at, no_test_mode  # noqa: F401  (fixtures)
 
 MESSAGE = 'Version 6 is out.\r\nIt starts twice as fast.\r\n'
 INFORM_URL = 'http://127.0.0.1:9/demo/news?v=6'

@@ -12,9 +12,9 @@ import pytest
 import harness
 import signing
 import testserver  # the shared loopback server (conftest puts tests/support on the path)
-from harness import WIN_BIN, winpath, winctl, wait_for
+from harness import WIN_BIN, read_ini, winpath, winctl, wait_for
 from test_agent import COPY_CLASS, LISTENER_MESSAGE, WM_AGENTMSG, Listener
-from test_agent_check import TOKEN, Installed, no_test_mode, read_ini  # noqa: F401  (a fixture)
+from test_agent_check import TOKEN, Installed, no_test_mode  # noqa: F401  (a fixture)
 
 PRODUCT_CLASS = 'StubTestProduct'
 SETTINGS_CONTROL_SHUTDOWN_TICKS = 30
