@@ -15,4 +15,9 @@ MainChildLayout MainChildLayoutFor(int32_t charset) {
 
 int32_t NextActivityCount(int32_t count) { return count >= 5 || count < 0 ? 0 : count + 1; }
 
+int32_t ActivityCountAfter(int32_t count, int32_t moves) {
+  for (int32_t i = 0; i < moves % 6; ++i) count = NextActivityCount(count);
+  return count;
+}
+
 }  // namespace stub

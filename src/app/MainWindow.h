@@ -45,5 +45,7 @@ bool IsRightToLeftCharset(int32_t charset);
 
 // The activity bar's next position: 0 to 5, then round again.
 int32_t NextActivityCount(int32_t count);
+// Its position after `moves` moves (six moves come round to where they began).
+int32_t ActivityCountAfter(int32_t count, int32_t moves);
 
 }  // namespace stub

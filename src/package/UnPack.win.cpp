@@ -63,9 +63,8 @@ constexpr ULONG kFileInternalInformation = 6;
 FileId IdOf(File& file) {
   FileId id;
   if (!file.IsOpen()) return id;
-  // ntdll is in every process already: asking for it loads nothing.
-  static const auto query = reinterpret_cast<QueryInformationFile>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+  static const auto query =
+      reinterpret_cast<QueryInformationFile>(BindLibraryFunction("ntdll.dll", "NtQueryInformationFile"));
   IO_STATUS_BLOCK status{};
   LARGE_INTEGER internal{};
   if (query && query(file.Handle(), &status, &internal, sizeof internal, kFileInternalInformation) >= 0) {

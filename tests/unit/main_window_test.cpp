@@ -35,6 +35,11 @@ TEST(MainWindowLayout, ActivityCycle) {
   EXPECT_EQ(seen, "1234501234501");
   EXPECT_EQ(NextActivityCount(-4), 0);
   EXPECT_EQ(NextActivityCount(9), 0);
+  // Several moves at once land where as many single moves do.
+  EXPECT_EQ(ActivityCountAfter(0, 10), 4);
+  EXPECT_EQ(ActivityCountAfter(4, 4), 2);
+  EXPECT_EQ(ActivityCountAfter(3, 0), 3);
+  EXPECT_EQ(ActivityCountAfter(3, 12), 3);
 }
 
 TEST(MainWindowLayout, PrivateMessages) {
