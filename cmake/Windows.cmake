@@ -14,11 +14,19 @@ add_link_options(-Wl,--gc-sections)
 # optimised across files at link time. The libraries carry both intermediate
 # and ordinary code ("fat"): the programs link the first, test programs the
 # second, without paying for link-time optimisation.
-set(STUB_SMALL_CODE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+set(STUB_SMALL_CODE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
+                    -mpreferred-stack-boundary=2)
+# The program's own code is built for size before speed: -Oz, and no inlining of
+# a function into its only caller or before the inliner has seen the whole
+# program (both made stub.exe 12 KB larger, mostly through large frames whose
+# every slot then needs a four-byte offset). zlib keeps -Os: inflate's inner loop
+# sets the speed of extraction. Four-byte stack alignment is what Windows itself
+# keeps; no code here asks for more.
+set(STUB_SMALL_OPT -Oz -fno-early-inlining -fno-inline-functions-called-once)
 add_link_options(-fno-lto)  # the shipped programs turn it on for themselves
 
 function(stub_small_library target)
-  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} -flto -ffat-lto-objects)
+  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto -ffat-lto-objects)
 endfunction()
 
 # A shipped program: small code, link-time optimisation over everything
@@ -27,8 +35,8 @@ endfunction()
 # scripts/size-report.sh.
 function(stub_small_program target)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/RuntimeFailure.win.cpp)
-  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} -flto)
-  target_link_options(${target} PRIVATE -flto -flto-partition=none -s
+  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto)
+  target_link_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto -flto-partition=none -s
                       -Wl,-Map=${CMAKE_BINARY_DIR}/map/$<TARGET_FILE_BASE_NAME:${target}>.map)
 endfunction()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/map)
