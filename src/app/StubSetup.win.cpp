@@ -142,7 +142,7 @@ class WindowSetupWorld : public SetupWorld {
 
 // The package's texts, as the setup run's pure helpers take them.
 LangLookup LanguageOf(const TGFileInfo& info) {
-  return [&info](const std::string& key, const std::string& fallback) { return info.LangString(key, fallback); };
+  return [&info](const char* key, const char* fallback) { return info.LangString(key, fallback); };
 }
 
 bool TempSpaceSufficient(const std::string& folder, const TGFileInfo& info, SetupWorld& world) {
@@ -335,7 +335,7 @@ SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
     request.packagePath = setup.packagePath;
     request.destination = folder;
     request.agentName = setup.agentName;
-    request.prompt.text = info.LangString("s8", request.prompt.text);
+    request.prompt.text = info.LangString("s8", request.prompt.text.c_str());
     request.prompt.caption = info.LangString("Attention", "Attention");
     request.prompt.buttons = info.LangString("BtnText", kDefaultButtonList);
     request.prompt.charset = info.Charset();

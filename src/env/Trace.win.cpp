@@ -24,7 +24,7 @@ std::string TraceFileName() {
   return name;
 }
 
-void WriteTrace(const std::string& text) {
+void WriteTrace(const char* text) {
   if (!traceEnabled) return;
   const std::string stamp = FormatDateTime(kTraceStampPattern, NowDateTime());
   // Each line is one write, so the program and its copy can append in turn.

@@ -16,7 +16,9 @@ void SetTraceIndent(const std::string& indent);
 // The trace file of the running program, worked out on the first call and kept.
 std::string TraceFileName();
 // Appends one line for `text` to the trace file while tracing is on; an empty
-// text writes the stamp, thread id and indent only.
-void WriteTrace(const std::string& text);
+// text writes the stamp, thread id and indent only. Most lines are fixed texts,
+// passed as they are; composed ones come as strings.
+void WriteTrace(const char* text);
+inline void WriteTrace(const std::string& text) { WriteTrace(text.c_str()); }
 
 }  // namespace stub

@@ -39,8 +39,9 @@ std::string EngineFileName(const std::string& engineEntry);
 // halves rounded up; "." as separator whatever the locale. Negative counts as 0.
 std::string MBText(int64_t bytes);
 
-// Looks a text of the package's language table up: key, English default.
-using LangLookup = std::function<std::string(const std::string& key, const std::string& fallback)>;
+// Looks a text of the package's language table up: key, English default (both
+// the program's own constants, hence C strings).
+using LangLookup = std::function<std::string(const char* key, const char* fallback)>;
 
 // The temp-space question, or empty when nothing needs asking: asked when the
 // package wants the notice (option bit 0) or when space is short.

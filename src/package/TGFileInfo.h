@@ -79,7 +79,7 @@ class TGFileInfo {
   double TempSpaceNeeded(const std::string& folder) const;
   // A text of the language chosen for this process (see LanguageChoice), or
   // `fallback` when the key is absent or no language applies.
-  std::string LangString(const std::string& key, const std::string& fallback) const;
+  std::string LangString(const char* key, const char* fallback) const;
   // "Charset" as an integer (default 0), "FontSize" (default 8), "FontName" (default "Tahoma").
   int32_t Charset() const;
   int32_t FontSize() const;

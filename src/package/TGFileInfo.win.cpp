@@ -22,7 +22,7 @@ LanguageChoice& ProcessLanguageChoice() {
   return choice;
 }
 
-std::string TGFileInfo::LangString(const std::string& key, const std::string& fallback) const {
+std::string TGFileInfo::LangString(const char* key, const char* fallback) const {
   return LanguageValue(ProcessLanguageChoice().EntryFor(languageTable_, UserLanguageName()), key, fallback);
 }
 

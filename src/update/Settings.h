@@ -47,11 +47,13 @@ class IniStore {
 
 // Switch text rule: on exactly for "1" (01, yes and true are off).
 bool SwitchIsOn(const std::string& text);
-std::string ReadText(const IniStore& store, const std::string& section, const std::string& key,
-                     const std::string& fallback);
-bool ReadSwitch(const IniStore& store, const std::string& section, const std::string& key);
-int64_t ReadInt64(const IniStore& store, const std::string& section, const std::string& key, int64_t fallback);
-int32_t ReadInt32(const IniStore& store, const std::string& section, const std::string& key, int32_t fallback);
+// Typed reads. Section and key names are the program's own constants, taken as
+// plain C strings so that each of the many call sites passes two pointers
+// instead of building and freeing strings.
+std::string ReadText(const IniStore& store, const char* section, const char* key, const char* fallback);
+bool ReadSwitch(const IniStore& store, const char* section, const char* key);
+int64_t ReadInt64(const IniStore& store, const char* section, const char* key, int64_t fallback);
+int32_t ReadInt32(const IniStore& store, const char* section, const char* key, int32_t fallback);
 
 // "09-DEC-2025 14:03:07": the moment's local date with English month
 // abbreviations and its time with the locale's time separator.
@@ -156,7 +158,7 @@ class OriginalSettings {
   bool WriteStamp(int32_t stamp);
 
  private:
-  bool WriteMoment(const std::string& key, int64_t moment);
+  bool WriteMoment(const char* key, int64_t moment);
   std::shared_ptr<IniStore> store_;
   LocaleDateFormat locale_;
 };

@@ -17,13 +17,13 @@ RegistryKey OpenForReading(RegRoot root, const std::string& subKey) {
 
 }  // namespace
 
-std::string ReadRegString(const std::string& path, const std::string& valueName, const std::string& fallback) {
+std::string ReadRegString(const std::string& path, const char* valueName, const char* fallback) {
   const RegPath split = SplitRegPath(path);
   const RegistryKey key = OpenForReading(split.root, split.subKey);
   if (!key) return fallback;
   std::string data(kRegValueBufferSize, '\0');
   DWORD type = 0, size = kRegValueBufferSize;
-  if (RegQueryValueExA(key.get(), valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data[0]), &size) !=
+  if (RegQueryValueExA(key.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(&data[0]), &size) !=
       ERROR_SUCCESS)
     return fallback;
   data.resize(size);

@@ -10,6 +10,6 @@ namespace stub {
 // empty value name reads the key's default value. `fallback` when the key
 // cannot be opened for reading or the value is missing or longer than the
 // buffer. An existing empty value gives empty text.
-std::string ReadRegString(const std::string& path, const std::string& valueName, const std::string& fallback);
+std::string ReadRegString(const std::string& path, const char* valueName, const char* fallback);
 
 }  // namespace stub

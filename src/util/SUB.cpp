@@ -12,7 +12,7 @@ int SUB::ItemCount(const std::string& list) {
   return count;
 }
 
-std::string SUB::GetItem(const std::string& list, int index, const std::string& fallback) {
+std::string SUB::GetItem(const std::string& list, int index, const char* fallback) {
   if (list.empty() || index < 0) return fallback;
   const char delimiter = list[0];
   size_t itemStart = 1;

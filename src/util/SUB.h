@@ -14,7 +14,7 @@ class SUB {
   // 0 for an empty list or one whose last character differs from its first.
   static int ItemCount(const std::string& list);
   // The item, or `fallback` when it is empty or missing.
-  static std::string GetItem(const std::string& list, int index, const std::string& fallback);
+  static std::string GetItem(const std::string& list, int index, const char* fallback);
   // The item as a decimal integer (integer-text rule), or `fallback`.
   static int64_t GetItemInt(const std::string& list, int index, int64_t fallback);
   // The value of `key` (matched at an item's start, case ignored, blanks around

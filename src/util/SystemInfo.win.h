@@ -35,6 +35,6 @@ bool DeveloperMode();
 bool ShellOpen(const std::string& file, const std::string& parameters, int showCommand);
 // The address of `function` in the system library `library`, loaded from the
 // system folder (it is never released); nullptr when either is missing.
-void* BindLibraryFunction(const std::string& library, const std::string& function);
+void* BindLibraryFunction(const char* library, const char* function);
 
 }  // namespace stub

@@ -26,7 +26,7 @@ void RestrictLibrarySearch();
 // Loads `name` (a file name such as "riched32.dll") from the system folder by
 // its full path; null when it is not there. The library's own imports are
 // looked for beside it first, never in the program's folder.
-HMODULE LoadSystemLibrary(const std::string& name);
+HMODULE LoadSystemLibrary(const char* name);
 
 // The common controls of the version the manifest names (the system's
 // side-by-side store keeps it, so it is asked for by name); null when missing.

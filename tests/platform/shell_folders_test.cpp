@@ -122,7 +122,7 @@ class ShellFolderValues : public ::testing::Test {
   }
   // Sets one value of the shell-folder list, keeping its first value to put back.
   void Set(const std::string& name, const std::string& value) {
-    if (!saved_.count(name)) saved_[name] = ReadRegString(kKey, name, kAbsent);
+    if (!saved_.count(name)) saved_[name] = ReadRegString(kKey, name.c_str(), kAbsent);
     Reg("add \"" + std::string(kKey) + "\" /v \"" + name + "\" /t REG_SZ /d \"" + value + "\" /f");
   }
   static void Reg(const std::string& arguments) {

@@ -38,7 +38,7 @@ class RegisteredNames : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"RegisteredOwner", "RegisteredOrganization"}) {
       const std::string marker = "\x01missing";
-      saved_[name] = ReadRegString(kKey, name, marker);
+      saved_[name] = ReadRegString(kKey, name, marker.c_str());
       if (saved_[name] == marker) saved_.erase(name);
     }
   }
