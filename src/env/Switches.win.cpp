@@ -8,8 +8,8 @@ namespace stub {
 CommandLine OwnCommandLine() { return CommandLine{GetCommandLineA(), GetExePath()}; }
 
 std::string ArgumentTail() { return ArgumentTail(OwnCommandLine()); }
-std::string SwitchText(const std::string& name) { return SwitchText(OwnCommandLine(), name); }
-int64_t SwitchInt(const std::string& name, int64_t fallback) { return SwitchInt(OwnCommandLine(), name, fallback); }
-bool SwitchPresent(const std::string& name) { return SwitchPresent(OwnCommandLine(), name); }
+std::string SwitchText(const char* name) { return SwitchText(OwnCommandLine(), name); }
+int64_t SwitchInt(const char* name, int64_t fallback) { return SwitchInt(OwnCommandLine(), name, fallback); }
+bool SwitchPresent(const char* name) { return SwitchPresent(OwnCommandLine(), name); }
 
 }  // namespace stub

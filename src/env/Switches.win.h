@@ -9,8 +9,8 @@ namespace stub {
 // The same over this process's own command line.
 CommandLine OwnCommandLine();
 std::string ArgumentTail();
-std::string SwitchText(const std::string& name);
-int64_t SwitchInt(const std::string& name, int64_t fallback);
-bool SwitchPresent(const std::string& name);
+std::string SwitchText(const char* name);
+int64_t SwitchInt(const char* name, int64_t fallback);
+bool SwitchPresent(const char* name);
 
 }  // namespace stub

@@ -113,7 +113,7 @@ void ParseOverrideText(const std::string& text);
 // --- the original file ----------------------------------------------------------
 
 // Built-in text of an AutoUpdate message id (3, 4, 5, 31 to 35); empty for the others.
-std::string AutoUpdateDefaultText(int id);
+const char* AutoUpdateDefaultText(int id);
 
 // Readers and writers of the original file, each going to the file.
 class OriginalSettings {
@@ -145,7 +145,7 @@ class OriginalSettings {
   std::string FontName() const;
   int32_t FontSize() const;  // points
   // [AutoUpdate] key "s" + id, or `fallback` (AutoUpdateDefaultText without one).
-  std::string AutoUpdateText(int id, const std::string& fallback) const;
+  std::string AutoUpdateText(int id, const char* fallback) const;
   std::string AutoUpdateText(int id) const;
 
   // Writers; each returns whether the file took the value (callers may ignore it).
