@@ -58,6 +58,9 @@ stub_small_library(stub_win)
 add_executable(stub WIN32 ${PROJECT_SOURCE_DIR}/src/entry.cpp
                           ${PROJECT_SOURCE_DIR}/src/resources/stub.rc)
 target_link_libraries(stub PRIVATE stub_win stub_warnings)
+# The resource compiler's includes are not scanned: a new icon or manifest must rebuild.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/resources/stub.rc PROPERTIES OBJECT_DEPENDS
+  "${PROJECT_SOURCE_DIR}/src/resources/stub.ico;${PROJECT_SOURCE_DIR}/src/resources/stub.manifest")
 stub_small_program(stub)
 add_custom_command(TARGET stub POST_BUILD
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/move-pe-header.py $<TARGET_FILE:stub>
