@@ -14,19 +14,25 @@ add_link_options(-Wl,--gc-sections)
 # optimised across files at link time. The libraries carry both intermediate
 # and ordinary code ("fat"): the programs link the first, test programs the
 # second, without paying for link-time optimisation.
+# The stack is kept at the four-byte alignment Windows itself keeps; no code
+# here asks for more.
 set(STUB_SMALL_CODE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
                     -mpreferred-stack-boundary=2)
-# The program's own code is built for size before speed: -Oz, and no inlining of
-# a function into its only caller or before the inliner has seen the whole
-# program (both made stub.exe 12 KB larger, mostly through large frames whose
-# every slot then needs a four-byte offset). zlib keeps -Os: inflate's inner loop
-# sets the speed of extraction. Four-byte stack alignment is what Windows itself
-# keeps; no code here asks for more.
+# The program's own code is optimised for size before speed: -Oz, and no
+# inlining of a function into its only caller or before the inliner has seen
+# the whole program (inlined helpers made large frames, whose every slot then
+# needs a four-byte offset). Together with the stack alignment, 12 KB less.
 set(STUB_SMALL_OPT -Oz -fno-early-inlining -fno-inline-functions-called-once)
 add_link_options(-fno-lto)  # the shipped programs turn it on for themselves
 
+# A library of a shipped program; optimised for size unless given other
+# optimisation options.
 function(stub_small_library target)
-  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto -ffat-lto-objects)
+  set(optimisation ${ARGN})
+  if(NOT optimisation)
+    set(optimisation ${STUB_SMALL_OPT})
+  endif()
+  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${optimisation} -flto -ffat-lto-objects)
 endfunction()
 
 # A shipped program: small code, link-time optimisation over everything

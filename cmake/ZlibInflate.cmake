@@ -11,8 +11,9 @@ if(EXISTS ${STUB_ZLIB_SOURCE}/inflate.c)
     ${STUB_ZLIB_SOURCE}/inftrees.c ${STUB_ZLIB_SOURCE}/zutil.c)
   target_include_directories(stub_zlib SYSTEM PUBLIC ${STUB_ZLIB_SOURCE})
   target_compile_definitions(stub_zlib PRIVATE NO_GZIP)
-  stub_small_library(stub_zlib)
-  target_compile_options(stub_zlib PRIVATE -Os -fearly-inlining -finline-functions-called-once -w)
+  # -Os with the usual inlining: inflate's inner loop sets the speed of extraction.
+  stub_small_library(stub_zlib -Os)
+  target_compile_options(stub_zlib PRIVATE -w)
 else()
   message(WARNING "zlib's source is not in ${STUB_ZLIB_SOURCE} (scripts/setup.sh fetches it): "
                   "stub.exe links the full MinGW zlib and comes out larger")

@@ -24,11 +24,15 @@ std::string TraceFileName() {
   return name;
 }
 
-void WriteTrace(const char* text) {
+void WriteTrace(const std::string& text) {
   if (!traceEnabled) return;
   const std::string stamp = FormatDateTime(kTraceStampPattern, NowDateTime());
   // Each line is one write, so the program and its copy can append in turn.
   AppendToFile(TraceFileName(), TraceLine(stamp, GetCurrentThreadId(), traceIndent, text));
+}
+
+void WriteTrace(const char* text) {
+  if (traceEnabled) WriteTrace(std::string(text));
 }
 
 }  // namespace stub

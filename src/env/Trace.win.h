@@ -17,8 +17,8 @@ void SetTraceIndent(const std::string& indent);
 std::string TraceFileName();
 // Appends one line for `text` to the trace file while tracing is on; an empty
 // text writes the stamp, thread id and indent only. Most lines are fixed texts,
-// passed as they are; composed ones come as strings.
+// which callers pass as they are: they become strings only while tracing is on.
+void WriteTrace(const std::string& text);
 void WriteTrace(const char* text);
-inline void WriteTrace(const std::string& text) { WriteTrace(text.c_str()); }
 
 }  // namespace stub
