@@ -8,6 +8,13 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections)
 
+# Strings are the reference-counted kind: one pointer instead of 24 bytes, so
+# the frames of the string-heavy code shrink and most of their slots are
+# reached with a one-byte offset (6.5 KB less for stub.exe). The programs are
+# single-threaded and never write through c_str(); writing through data() or
+# operator[] unshares a string first, as with the other kind.
+add_compile_definitions(_GLIBCXX_USE_CXX11_ABI=0)
+
 # The shipped programs and their libraries are built small: no exceptions and
 # no unwind tables (GNU ld keeps every .eh_frame on Windows, and with it every
 # function of its object, so --gc-sections could remove almost nothing), and
