@@ -29,8 +29,16 @@ set(STUB_SMALL_CODE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -f
 # inlining of a function into its only caller or before the inliner has seen
 # the whole program (inlined helpers made large frames, whose every slot then
 # needs a four-byte offset). Together with the stack alignment, 12 KB less.
-set(STUB_SMALL_OPT -Oz -fno-early-inlining -fno-inline-functions-called-once)
+# A switch is a chain of comparisons rather than a table of addresses, each
+# of which would also need a base relocation (0.5 KB).
+set(STUB_SMALL_OPT -Oz -fno-early-inlining -fno-inline-functions-called-once -fno-jump-tables)
 add_link_options(-fno-lto)  # the shipped programs turn it on for themselves
+# With STUB_LINE_TABLES on, the programs keep their symbols and line tables
+# (the code is the same): scripts/size-report.sh --by-source builds them so to
+# tell which source file each function's bytes come from.
+option(STUB_LINE_TABLES "Keep symbols and line tables in the shipped programs" OFF)
+set(STUB_LINES $<$<BOOL:${STUB_LINE_TABLES}>:-g1>)
+set(STUB_SYMBOLS $<IF:$<BOOL:${STUB_LINE_TABLES}>,-g1,-s>)
 
 # A library of a shipped program; optimised for size unless given other
 # optimisation options.
@@ -39,19 +47,24 @@ function(stub_small_library target)
   if(NOT optimisation)
     set(optimisation ${STUB_SMALL_OPT})
   endif()
-  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${optimisation} -flto -ffat-lto-objects)
+  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${optimisation} -flto -ffat-lto-objects
+                         ${STUB_LINES})
 endfunction()
 
 # A shipped program: small code, link-time optimisation over everything
 # (GCC 12 needs a single partition), its own handling of runtime failures
-# (src/RuntimeFailure.win.cpp), stripped; its linker map in map/ feeds
-# scripts/size-report.sh.
+# (src/RuntimeFailure.win.cpp), without the start-up code's parts it has no use
+# for (src/StartupTrim.win.cpp, an ordinary object so that the start-up code
+# finds it when the libraries are searched), stripped; its linker map in map/
+# feeds scripts/size-report.sh.
 function(stub_small_program target)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/RuntimeFailure.win.cpp)
-  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto)
-  target_link_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto -flto-partition=none -s
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/RuntimeFailure.win.cpp
+                                   ${PROJECT_SOURCE_DIR}/src/StartupTrim.win.cpp)
+  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto ${STUB_LINES})
+  target_link_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto -flto-partition=none ${STUB_SYMBOLS}
                       -Wl,-Map=${CMAKE_BINARY_DIR}/map/$<TARGET_FILE_BASE_NAME:${target}>.map)
 endfunction()
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/StartupTrim.win.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/map)
 
 include(cmake/ZlibInflate.cmake)

@@ -4,8 +4,8 @@ namespace stub {
 
 uint32_t ChooseWaitStep(uint32_t step, int64_t total) {
   if (step != 0) return step;
-  int64_t tenth = total / 10;
-  return uint32_t(tenth < 1 ? 1 : tenth > 25 ? 25 : tenth);
+  // A tenth of the total, from 1 to 25 ms.
+  return total < 10 ? 1 : total >= 260 ? 25 : uint32_t(total) / 10;
 }
 
 }  // namespace stub

@@ -5,11 +5,19 @@
 
 namespace stub {
 
+// Division rounding toward minus infinity by a positive divisor, done on the
+// magnitude: the 32-bit program then needs only the runtime's unsigned 64-bit
+// division.
+static int64_t FloorDiv(int64_t value, uint32_t divisor) {
+  if (value >= 0) return int64_t(uint64_t(value) / divisor);
+  return -int64_t((0 - uint64_t(value) + divisor - 1) / divisor);
+}
+
 // Civil-from-days arithmetic over the proleptic Gregorian calendar, anchored at
 // 1970-01-01, which lies 25569 days after 30 December 1899.
 static int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t era = FloorDiv(y, 400);
   const unsigned yoe = unsigned(y - era * 400);
   const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
   const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
@@ -18,7 +26,7 @@ static int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
 
 static void CivilFromDays(int64_t z, int& year, int& month, int& day) {
   z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t era = FloorDiv(z, 146097);
   const unsigned doe = unsigned(z - era * 146097);
   const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
   const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
@@ -41,8 +49,8 @@ int64_t MomentFromDateTime(const DateTime& when) {
 }
 
 DateTime DateTimeFromMoment(int64_t seconds) {
-  int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-  int64_t rest = seconds - days * 86400;
+  const int64_t days = FloorDiv(seconds, 86400);
+  const uint32_t rest = uint32_t(seconds - days * 86400);
   DateTime when;
   CivilFromDays(days - kUnixEpochDays, when.year, when.month, when.day);
   when.hour = int(rest / 3600);

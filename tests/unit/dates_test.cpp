@@ -20,7 +20,8 @@ TEST(Moments, SecondsSince30December1899) {
   EXPECT_EQ(MomentFromDateTime(At(2024, 2, 29, 12, 0, 0, 499)), MomentFromDateTime(At(2024, 2, 29, 12)));
   EXPECT_EQ(MomentFromDateTime(At(2024, 2, 29, 12, 0, 0, 500)), MomentFromDateTime(At(2024, 2, 29, 12)) + 1);
 
-  for (int64_t s : {int64_t(0), int64_t(3912345678), int64_t(-86401), int64_t(45000) * 86400 + 3723}) {
+  for (int64_t s : {int64_t(0), int64_t(3912345678), int64_t(-1), int64_t(-86400), int64_t(-86401),
+                    int64_t(45000) * 86400 + 3723, int64_t(-800000) * 86400 - 1}) {
     EXPECT_EQ(MomentFromDateTime(DateTimeFromMoment(s)), s) << s;
   }
   DateTime back = DateTimeFromMoment(MomentFromDateTime(At(2025, 12, 9, 14, 3, 7)));
@@ -53,6 +54,7 @@ TEST(DatePatterns, LettersSeparatorsAndMonthNames) {
 TEST(Waiting, StepRule) {
   struct Case { uint32_t step; int64_t total; uint32_t want; } cases[] = {
       {0, 100, 10}, {0, 5, 1}, {0, 10000, 25}, {0, 0, 1}, {7, 10000, 7}, {0, 250, 25}, {0, 19, 1},
+      {0, 259, 25}, {0, 249, 24}, {0, -50, 1}, {0, int64_t(1) << 40, 25},
   };
   for (const auto& c : cases) EXPECT_EQ(ChooseWaitStep(c.step, c.total), c.want) << c.step << "," << c.total;
 }
