@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Size report of the shipped Windows programs: figures, never a test.
 #
-#   scripts/size-report.sh [TOP]        (default: the 12 largest contributors)
+#   scripts/size-report.sh [--by-source] [TOP]   (default: the 12 largest contributors)
 #
 # Builds stub.exe, Engine.exe and vdebug.exe in $MINGW_BUILD (default
 # build/mingw) if needed and prints, for each, its stripped size, the DLLs it
 # imports and where its bytes come from according to the linker map (bytes of
 # each input in the sections that take room in the file). Every package carries
 # stub.exe, so the next change that adds kilobytes to it should show here.
+#
+# The map shows the program's own code as one block, since it is optimised
+# across files at link time. --by-source also builds stub.exe with line tables
+# in $MINGW_BUILD-lines (the same code) and splits its code by source folder
+# and source file.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+by_source=
+if [ "${1:-}" = --by-source ]; then by_source=1; shift; fi
 top=${1:-12}
 build=${MINGW_BUILD:-$root/build/mingw}
 
@@ -80,3 +87,50 @@ for name, size in sizes.most_common(top):
     print('   %-56s %8d  %4.1f%%' % (name[:56], size, 100.0 * size / total))
 EOF
 done
+
+[ -n "$by_source" ] || exit 0
+lines="$build-lines"
+[ -f "$lines/build.ninja" ] || cmake --preset mingw -B "$lines" -DSTUB_LINE_TABLES=ON >/dev/null
+cmake --build "$lines" --target stub >/dev/null
+printf '== stub.exe code by source (bytes of functions)\n'
+symbols=$(mktemp)
+trap 'rm -f "$symbols"' EXIT
+i686-w64-mingw32-nm -l -S --size-sort "$lines/bin/stub.exe" >"$symbols"
+python3 - "$symbols" "$root" "$top" <<'EOF'
+import collections, sys
+
+symbols, root, top = sys.argv[1], sys.argv[2] + '/', int(sys.argv[3])
+
+def source(location):
+    """The project's file, or the outside code a function comes from."""
+    path = location.rsplit(':', 1)[0]
+    if path.startswith(root):
+        return path[len(root):]
+    if '/zlib/' in path:
+        return 'zlib'
+    if '/c++/' in path:
+        return 'C++ library templates'
+    if 'mingw-w64-crt' in path:
+        return 'MinGW runtime'
+    return 'runtime libraries without line tables'
+
+files = collections.Counter()
+for line in open(symbols):
+    fields, _, location = line.rstrip('\n').partition('\t')
+    parts = fields.split()
+    if len(parts) == 4 and parts[2] in 'tT':
+        files[source(location)] += int(parts[1], 16)
+
+def folder(name):
+    return name.rsplit('/', 1)[0] + '/' if name.startswith('src/') else name
+
+folders = collections.Counter()
+for name, size in files.items():
+    folders[folder(name)] += size
+total = sum(files.values())
+print('   %-56s %8d' % ('all code', total))
+for title, table, rows in (('by folder', folders, None), ('by file', files, top)):
+    print('   ' + title)
+    for name, size in table.most_common(rows):
+        print('     %-54s %8d  %4.1f%%' % (name[:54], size, 100.0 * size / total))
+EOF
