@@ -23,7 +23,9 @@ extern char __RUNTIME_PSEUDO_RELOC_LIST__;
 extern char __RUNTIME_PSEUDO_RELOC_LIST_END__;
 
 void _pei386_runtime_relocator() {
-  if (&__RUNTIME_PSEUDO_RELOC_LIST__ != &__RUNTIME_PSEUDO_RELOC_LIST_END__)
+  // Compared as numbers: the compiler may take two declared objects for distinct.
+  if (reinterpret_cast<UINT_PTR>(&__RUNTIME_PSEUDO_RELOC_LIST_END__) !=
+      reinterpret_cast<UINT_PTR>(&__RUNTIME_PSEUDO_RELOC_LIST__))
     FatalAppExitA(0, "This program was built with references to DLL data it cannot resolve.");
 }
 
