@@ -54,9 +54,8 @@ endfunction()
 # A shipped program: small code, link-time optimisation over everything
 # (GCC 12 needs a single partition), its own handling of runtime failures
 # (src/RuntimeFailure.win.cpp), without the start-up code's parts it has no use
-# for (src/StartupTrim.win.cpp, an ordinary object so that the start-up code
-# finds it when the libraries are searched), stripped; its linker map in map/
-# feeds scripts/size-report.sh.
+# for (src/StartupTrim.win.cpp), stripped; its linker map in map/ feeds
+# scripts/size-report.sh.
 function(stub_small_program target)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/RuntimeFailure.win.cpp
                                    ${PROJECT_SOURCE_DIR}/src/StartupTrim.win.cpp)
@@ -64,7 +63,6 @@ function(stub_small_program target)
   target_link_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto -flto-partition=none ${STUB_SYMBOLS}
                       -Wl,-Map=${CMAKE_BINARY_DIR}/map/$<TARGET_FILE_BASE_NAME:${target}>.map)
 endfunction()
-set_source_files_properties(${PROJECT_SOURCE_DIR}/src/StartupTrim.win.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/map)
 
 include(cmake/ZlibInflate.cmake)

@@ -11,9 +11,6 @@
 // - The handler that turns faults into C signals: no code here raises or
 //   catches signals; a fault goes to the system's own handling.
 // - A user hook for floating-point errors of the maths library: unused.
-//
-// Compiled without link-time optimisation: the start-up object, an ordinary
-// object, must find these definitions when the libraries are searched.
 #include <windows.h>
 
 extern "C" {
