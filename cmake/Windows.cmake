@@ -16,23 +16,20 @@ add_link_options(-Wl,--gc-sections)
 add_compile_definitions(_GLIBCXX_USE_CXX11_ABI=0)
 
 # The shipped programs and their libraries are built small: no exceptions and
-# no unwind tables (GNU ld keeps every .eh_frame on Windows, and with it every
-# function of its object, so --gc-sections could remove almost nothing), and
-# optimised across files at link time. The libraries carry both intermediate
-# and ordinary code ("fat"): the programs link the first, test programs the
-# second, without paying for link-time optimisation.
-# The stack is kept at the four-byte alignment Windows itself keeps; no code
-# here asks for more.
+# no unwind tables, -Oz, and optimised across files at link time. The stack is
+# kept at the four-byte alignment Windows itself keeps; no code here asks for
+# more. A switch is a chain of comparisons rather than a table of addresses,
+# each of which would also need a base relocation.
 set(STUB_SMALL_CODE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
-                    -mpreferred-stack-boundary=2)
-# The program's own code is optimised for size before speed: -Oz, and no
-# inlining of a function into its only caller or before the inliner has seen
-# the whole program (inlined helpers made large frames, whose every slot then
-# needs a four-byte offset). Together with the stack alignment, 12 KB less.
-# A switch is a chain of comparisons rather than a table of addresses, each
-# of which would also need a base relocation (0.5 KB).
-set(STUB_SMALL_OPT -Oz -fno-early-inlining -fno-inline-functions-called-once -fno-jump-tables)
-add_link_options(-fno-lto)  # the shipped programs turn it on for themselves
+                    -mstack-alignment=4)
+# Nothing is inlined that would grow the code, neither when compiling nor
+# when the program is optimised as a whole: calls stay calls (12.5 KB less for
+# stub.exe than with -Oz's usual threshold); functions that come out the same
+# are merged into one.
+set(STUB_SMALL_OPT -Oz -fno-jump-tables "SHELL:-mllvm -inline-threshold=0")
+# The libraries hold intermediate code, which lld optimises with the program
+# that links them; test programs link it too, at lld's usual level.
+set(STUB_SMALL_LINK -Wl,-mllvm,-inline-threshold=0 -Wl,-mllvm,-enable-merge-functions)
 # With STUB_LINE_TABLES on, the programs keep their symbols and line tables
 # (the code is the same): scripts/size-report.sh --by-source builds them so to
 # tell which source file each function's bytes come from.
@@ -47,20 +44,18 @@ function(stub_small_library target)
   if(NOT optimisation)
     set(optimisation ${STUB_SMALL_OPT})
   endif()
-  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${optimisation} -flto -ffat-lto-objects
-                         ${STUB_LINES})
+  target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${optimisation} -flto ${STUB_LINES})
 endfunction()
 
-# A shipped program: small code, link-time optimisation over everything
-# (GCC 12 needs a single partition), its own handling of runtime failures
-# (src/RuntimeFailure.win.cpp), without the start-up code's parts it has no use
-# for (src/StartupTrim.win.cpp), stripped; its linker map in map/ feeds
-# scripts/size-report.sh.
+# A shipped program: small code, link-time optimisation over everything, its
+# own handling of runtime failures (src/RuntimeFailure.win.cpp), without the
+# start-up code's parts it has no use for (src/StartupTrim.win.cpp), stripped;
+# its linker map in map/ feeds scripts/size-report.sh.
 function(stub_small_program target)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/RuntimeFailure.win.cpp
                                    ${PROJECT_SOURCE_DIR}/src/StartupTrim.win.cpp)
   target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto ${STUB_LINES})
-  target_link_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto -flto-partition=none ${STUB_SYMBOLS}
+  target_link_options(${target} PRIVATE ${STUB_SMALL_OPT} -flto ${STUB_SMALL_LINK} ${STUB_SYMBOLS}
                       -Wl,-Map=${CMAKE_BINARY_DIR}/map/$<TARGET_FILE_BASE_NAME:${target}>.map)
 endfunction()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/map)

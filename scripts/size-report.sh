@@ -34,52 +34,37 @@ for program in stub Engine vdebug; do
 import collections, os, re, sys
 
 map_path, top = sys.argv[1], int(sys.argv[2])
-# Output sections that take no room in the file, or are stripped.
-skipped = re.compile(r'^\.(bss|debug|zdebug|stab)|^/')
-output = re.compile(r'^(\.\S+|/\d+)(?:\s+0x[0-9a-f]+\s+0x[0-9a-f]+)?\s*$')
-inline = re.compile(r'^ (\S+)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(.+)$')
-wrapped = re.compile(r'^\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(.+)$')
+# lld's map: address, size, alignment, then the output section, an input
+# (indented by 8) or a symbol (indented by 16).
+row = re.compile(r'^[0-9a-f]{8} ([0-9a-f]{8}) +\d+ (.*)$')
 
-def origin(path, section):
+def origin(name, section):
     """The contributor's name: the program's own code (with zlib and the library
     templates it uses, one object after link-time optimisation, so told by
-    section), a library member, an object."""
-    name = os.path.basename(path.strip())
-    if name.endswith('.lto.o'):
+    section), an import's entries, a library member, an object."""
+    name = os.path.basename(name.rsplit(':(', 1)[0])
+    if name.endswith('.lto.obj'):
         return f'program code, link-time optimised ({section})'
-    if name == 'dll stuff':
-        return 'base relocations (ASLR)'
-    member = re.match(r'lib(\w+)\.a\((.+)\)$', name)
-    if member and re.match(r'(lib)?%s[sh]\d+\.o$' % re.escape(member.group(1)), member.group(2)):
+    member = re.match(r'lib(\w+?)s\d+\.o$', name)
+    if member:
         return 'import entries: ' + member.group(1)
     return name
 
 sizes = collections.Counter()
-section, pending = None, None
-in_map = False
+section = None
 for line in open(map_path, errors='replace'):
-    line = line.rstrip('\n')
-    if line.startswith('Linker script and memory map'):
-        in_map = True
+    found = row.match(line.rstrip('\n'))
+    if not found:
         continue
-    if not in_map:
-        continue
-    if output.match(line) and not line.startswith(' '):
-        section = line.split()[0]
-        continue
-    if section is None or skipped.search(section):
-        continue
-    found = inline.match(line)
-    if found:
-        _, address, size, path = found.groups()
-    elif pending and wrapped.match(line):
-        address, size, path = wrapped.match(line).groups()
-    else:
-        pending = re.match(r'^ (\S+)\s*$', line)
-        continue
-    pending = None
-    if int(address, 16) and int(size, 16) and not path.startswith('*'):
-        sizes[origin(path, section)] += int(size, 16)
+    size, rest = int(found.group(1), 16), found.group(2)
+    depth = len(rest) - len(rest.lstrip(' '))
+    if depth == 0:
+        section = rest.strip()
+        # Base relocations are made by the linker and list no inputs.
+        if section == '.reloc':
+            sizes['base relocations (ASLR)'] += size
+    elif depth == 8 and size and section not in ('.bss', '.reloc') and not section.startswith('.debug'):
+        sizes[origin(rest.strip(), section)] += size
 
 total = sum(sizes.values())
 print('   %-56s %8d' % ('everything in the map', total))

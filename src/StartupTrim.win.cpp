@@ -20,9 +20,12 @@ extern char __RUNTIME_PSEUDO_RELOC_LIST__;
 extern char __RUNTIME_PSEUDO_RELOC_LIST_END__;
 
 void _pei386_runtime_relocator() {
-  // Compared as numbers: the compiler may take two declared objects for distinct.
-  if (reinterpret_cast<UINT_PTR>(&__RUNTIME_PSEUDO_RELOC_LIST_END__) !=
-      reinterpret_cast<UINT_PTR>(&__RUNTIME_PSEUDO_RELOC_LIST__))
+  // The compiler takes two declared objects for distinct and would fold the
+  // comparison of their addresses to "unequal": the empty statement hides
+  // where one of them lies.
+  UINT_PTR listStart = reinterpret_cast<UINT_PTR>(&__RUNTIME_PSEUDO_RELOC_LIST__);
+  asm("" : "+r"(listStart));
+  if (reinterpret_cast<UINT_PTR>(&__RUNTIME_PSEUDO_RELOC_LIST_END__) != listStart)
     FatalAppExitA(0, "This program was built with references to DLL data it cannot resolve.");
 }
 
