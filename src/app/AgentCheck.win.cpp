@@ -86,8 +86,8 @@ void ShowCheckResult(const OriginalSettings& original, const DownloadResult& fet
   const AgentState& agent = Agent();
   std::string connectionError;
   const bool connected = WebConnected(connectionError);
-  DebugOut() << GetCurrentProcessId() << " TestMode=" << TrueFalse(agent.testMode)
-             << " InternetConnected=" << TrueFalse(connected) << EndLine;
+  DebugLine("%lu TestMode=%s InternetConnected=%s", GetCurrentProcessId(), TrueFalse(agent.testMode),
+            TrueFalse(connected));
   switch (ResultBoxFor(true, false, isInfoFile, agent.testMode, connected)) {
     case CheckResultBox::kNone:
       break;
@@ -100,7 +100,7 @@ void ShowCheckResult(const OriginalSettings& original, const DownloadResult& fet
     case CheckResultBox::kFetchFailed: {
       const std::string text = FetchFailureText(fetch.errorText, fetch.source, fetch.gotContent,
                                                 original.AutoUpdateText(4), original.AutoUpdateText(5));
-      WriteTrace("ERROR: " + text);
+      WriteTraceF("ERROR: %s", text.c_str());
       MsgError(0, text, original.ErrorCaption(), original.BtnText(), original.CharSet());
       break;
     }
@@ -134,7 +134,7 @@ void AskBeforeShot(int& status) {
 void PerformShot() {
   AgentState& agent = Agent();
   const uint32_t pid = GetCurrentProcessId();
-  DebugOut() << pid << " Fire  " << SecondsDateText(GetNowSeconds()) << EndLine;
+  DebugLine("%u Fire  %s", pid, SecondsDateText(GetNowSeconds()).c_str());
   CheckTestMode(true);
   bool done = false;
 
@@ -148,7 +148,7 @@ void PerformShot() {
 
   const InfoSettings info = InfoFile();
   const bool isInfoFile = fetch.fetched && IsInformationFile(info);
-  if (fetch.fetched && !isInfoFile) WriteTrace("ERROR: no information file came from " + fetch.source);
+  if (fetch.fetched && !isInfoFile) WriteTraceF("ERROR: no information file came from %s", fetch.source.c_str());
   CheckContext context;
   context.now = GetNowSeconds();
   context.interactive = agent.interactiveCheck == 1;
@@ -156,17 +156,17 @@ void PerformShot() {
   context.testModeURL = agent.testModeURL;
   context.ownFileNames = OwnAgentFileNames();
   const Eligibility eligibility = GetOkToPerformAU(isInfoFile, original, info, context, SourceSizes());
-  DebugOut() << pid << " GetOkToPerformAU=" << eligibility.code << EndLine;
+  DebugLine("%u GetOkToPerformAU=%d", pid, eligibility.code);
   for (const std::string& note : eligibility.notes) WriteTrace(note);
-  WriteTrace("GetOkToPerformAU = " + IntToStr(eligibility.code) + " - " + eligibility.text);
+  WriteTraceF("GetOkToPerformAU = %d - %s", eligibility.code, eligibility.text.c_str());
 
   if (eligibility.ok()) {
-    DebugOut() << pid << " ==== PerformShot-1 ====" << EndLine;
+    DebugLine("%u ==== PerformShot-1 ====", pid);
     done = true;
     const CycleOutcome outcome = RunReleaseCycle(info);
     if (outcome == CycleOutcome::kDealtWith || outcome == CycleOutcome::kInstalled) RecordRelease(original, info);
     if (outcome == CycleOutcome::kInstalled) ReStartAutoUpdateExe();
-    DebugOut() << pid << " ==== PerformShot-2 ====" << EndLine;
+    DebugLine("%u ==== PerformShot-2 ====", pid);
   }
 
   if (agent.interactiveCheck == 1) {
@@ -189,12 +189,12 @@ void AgentTimerTick() {
   const OriginalSettings original = OriginalFile();
   SetMsgBoxFont(original.FontName(), original.FontSize(), original.CharSet());
   if (plan.quit) PostQuitMessage(0);
-  DebugOut() << GetCurrentProcessId() << " AutoUpdateTimerCount=" << agent.autoUpdateTimerCount << EndLine;
+  DebugLine("%lu AutoUpdateTimerCount=%d", GetCurrentProcessId(), agent.autoUpdateTimerCount);
 
   if (plan.considerCheck) {
     CheckTestMode(false);
     int status = ShotTimeStatus(agent, GetNowSeconds(), original.ProbeSecondsLast(), original.ProbeSecondsInterval());
-    DebugOut() << GetCurrentProcessId() << " ShotTimeStatus=" << status << EndLine;
+    DebugLine("%lu ShotTimeStatus=%d", GetCurrentProcessId(), status);
     if (status == kOnlyShotOfRun) agent.probeEnabled = false;
     if (AskFirst(status, agent.interactiveCheck, GetOverrideSlot(kSlotAskBeforeCheck))) AskBeforeShot(status);
     if (status > kNoShot) PerformShot();

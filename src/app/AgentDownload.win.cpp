@@ -43,7 +43,7 @@ void ShowMainWindow(bool show) {
 // The notice after a failed package or inform download that the user was to see.
 std::string FailureNotice(const OriginalSettings& original, const std::string& source) {
   if (DownloadAborted()) return original.AutoUpdateText(3);
-  return source + "<P><P>" + original.AutoUpdateText(IsFolderSource(source) ? 4 : 5);
+  return Format("%s<P><P>%s", source.c_str(), original.AutoUpdateText(IsFolderSource(source) ? 4 : 5).c_str());
 }
 
 // Why a fetched package or inform file may not be used: the trace's reason
@@ -101,17 +101,17 @@ DownloadResult FetchAgentFile(const std::string& base, const std::string& name, 
   const std::string stored = GetExeDir(true) + address.name;
   result.source = address.folderPath;
 
-  DebugOut() << GetCurrentProcessId() << " DownloadFileAU: " << result.source << EndLine;
-  WriteTrace(std::string("TestMode=") + TrueFalse(agent.testMode));
+  DebugLine("%lu DownloadFileAU: %s", GetCurrentProcessId(), result.source.c_str());
+  WriteTraceF("TestMode=%s", TrueFalse(agent.testMode));
   // The information file's name is the package's own; the others come from the server.
   if (kind != kInfoDownload) {
     const std::string refused = RefusedServerName(name, OwnAgentFileNames());
     if (!refused.empty()) {
-      WriteTrace("ERROR: refused file name \"" + name + "\": " + refused);
+      WriteTraceF("ERROR: refused file name \"%s\": %s", name.c_str(), refused.c_str());
       return result;
     }
   }
-  WriteTrace("Download START: " + result.source);
+  WriteTraceF("Download START: %s", result.source.c_str());
 
   const bool showWindow =
       kind == kUpdateDownload && InfoFile().RequestConfirmationBeforeDownload() && agent.interactiveCheck != 1;
@@ -136,7 +136,7 @@ DownloadResult FetchAgentFile(const std::string& base, const std::string& name, 
     WaitWithMessages(50, 500);
   }
   if (showWindow) ShowMainWindow(false);
-  WriteTrace("Download END:   " + result.source);
+  WriteTraceF("Download END:   %s", result.source.c_str());
 
   if (kind == kInfoDownload) {
     result.gotContent = !content.empty();
@@ -155,12 +155,12 @@ DownloadResult FetchAgentFile(const std::string& base, const std::string& name, 
       std::string message = refusal.text;
       WebNotFoundText(target, "", result.source, message);
       if (!target.empty()) DeleteFileA(target.c_str());
-      WriteTrace("ERROR: " + target + " refused: " + refusal.reason);
+      WriteTraceF("ERROR: %s refused: %s", target.c_str(), refusal.reason.c_str());
       MsgError(0, message, original.ErrorCaption(), original.BtnText(), original.CharSet());
     }
   } else if (result.source.size() > 2 && InfoFile().RequestConfirmationBeforeDownload()) {
     result.errorText = FailureNotice(original, result.source);
-    WriteTrace("ATTENTION: " + result.errorText);
+    WriteTraceF("ATTENTION: %s", result.errorText.c_str());
     MsgWarning(0, result.errorText, original.AttentionCaption(), original.BtnText(), original.CharSet(), 0);
   }
   return result;

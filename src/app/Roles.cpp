@@ -2,6 +2,7 @@
 
 #include "util/Files.h"
 #include "util/Text.h"
+#include "util/Format.h"
 
 namespace stub {
 
@@ -98,7 +99,7 @@ std::string SelfDeleteScript(const std::string& programPath, const std::string& 
   script += "DEL " + quoted + "\r\n";
   script += "IF NOT exist " + quoted + " GOTO GONE\r\n";
   script += "SET /A TRIES+=1\r\n";
-  script += "IF %TRIES% GEQ " + std::to_string(tries) + " GOTO GONE\r\n";
+  script += Format("IF %%TRIES%% GEQ %d GOTO GONE\r\n", int(tries));
   // The pause by its full path: the interpreter looks for a bare command in
   // its current folder, the temp folder, first.
   script += BatchQuoted(systemFolder + "PING.EXE") + " -n 2 127.0.0.1 >NUL\r\n";

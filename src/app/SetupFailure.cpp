@@ -2,6 +2,7 @@
 
 #include "util/ExitCodes.h"
 #include "util/Text.h"
+#include "util/Format.h"
 
 namespace stub {
 
@@ -16,20 +17,22 @@ const char kBadCrcText[] = "Bad CRC!<P>This indicates that your setup file might
 }  // namespace
 
 std::string CreateFolderFailureText(const std::string& folder, const std::string& systemError) {
-  return folder + "<P><P>Unable to create Directory!<P><P>" + systemError;
+  return Format("%s<P><P>Unable to create Directory!<P><P>%s", folder.c_str(), systemError.c_str());
 }
 
 std::string SaveFailureText(const std::string& target, const std::string& systemError, uint64_t dataSize,
                             int64_t fileSize, double bytesFree) {
-  return target + "<P><P>Unable to save Extracted File!<P><P>" + systemError + "<P>" + "  Data Size: <T>" +
-         IntToStr(int64_t(dataSize)) + " Bytes<P>" + "  File Size:  <T>" + IntToStr(fileSize) + " Bytes<P>" +
-         "  Bytes Free: <T>" + IntToStr(int64_t(bytesFree)) + " Bytes";
+  return Format("%s<P><P>Unable to save Extracted File!<P><P>%s<P>  Data Size: <T>%lld Bytes<P>  File Size:  <T>%lld "
+                "Bytes<P>  Bytes Free: <T>%lld Bytes",
+                target.c_str(), systemError.c_str(), static_cast<long long>(dataSize), static_cast<long long>(fileSize),
+                static_cast<long long>(int64_t(bytesFree)));
 }
 
 std::string DamagedPackageMessage(const LangLookup& lang, const std::string& packagePath, const std::string& detail) {
   const std::string own = lang("s7", "");
-  if (!own.empty()) return own + "<P><P>" + detail;
-  return packagePath + "<P><P>The setup file is damaged and cannot be unpacked!<P><P>" + detail;
+  if (!own.empty()) return Format("%s<P><P>%s", own.c_str(), detail.c_str());
+  return Format("%s<P><P>The setup file is damaged and cannot be unpacked!<P><P>%s", packagePath.c_str(),
+                detail.c_str());
 }
 
 std::string FailureText(const ExtractOutcome& outcome, const LangLookup& lang, const SaveState& state) {

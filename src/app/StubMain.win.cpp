@@ -88,20 +88,20 @@ bool HandleParamOK(bool xWasRunning) {
 
   const int64_t stop = SwitchInt("/STOP=", -1);
   if (stop >= 0 && copyExists) {
-    WriteTrace("PostProcessMessage(wm_ShutDown) to: " + xPath);
+    WriteTraceF("PostProcessMessage(wm_ShutDown) to: %s", xPath.c_str());
     PostProcessMessage(xPath, false, wm_ShutDown, uintptr_t(stop), 0);
     applied = true;
   }
   if (SwitchPresent("/WM_MSG=") && copyExists) {
     const std::string wrapped = ":" + SwitchText("/WM_MSG=") + ":";
-    WriteTrace("PostProcessMessage(wm_LocalMsg) to: " + xPath + " - " + wrapped);
+    WriteTraceF("PostProcessMessage(wm_LocalMsg) to: %s - %s", xPath.c_str(), wrapped.c_str());
     PostProcessMessage(xPath, false, wm_LocalMsg, uintptr_t(SUB::GetItemInt(wrapped, 0, 0)),
                        intptr_t(SUB::GetItemInt(wrapped, 1, 0)));
     applied = true;
   }
   const int64_t test = SwitchInt("/TEST=", -1);
   if (test >= 0 && copyExists) {
-    WriteTrace("PostProcessMessage(wm_AgentMsg) to: " + xPath + " - AU_PerformUpdateCycle (" + IntToStr(test) + ")");
+    WriteTraceF("PostProcessMessage(wm_AgentMsg) to: %s - AU_PerformUpdateCycle (%lld)", xPath.c_str(), static_cast<long long>(test));
     PostProcessMessage(xPath, false, wm_AgentMsg, uintptr_t(kAgentPerformUpdateCycle), intptr_t(test));
     if (!xWasRunning && test > 0) PostProcessMessage(xPath, false, wm_ShutDown, 2, 0);
     applied = true;
@@ -131,9 +131,9 @@ void DoRunStubWin() {
   WriteTrace("DoRunStubWin() --- Start");
   const std::string className = WindowClassNameFor(g_isUpdateAgent, GetExePath());
   const bool xWasRunning = X_ExeIsRunning();
-  WriteTrace(std::string("X_ExeIsRunning=") + TrueFalse(X_ExeIsRunning()));
-  WriteTrace(std::string("ThisIs_Plain_AutoUpdate_Exe=") + TrueFalse(ThisIs_Plain_AutoUpdate_Exe()));
-  WriteTrace(std::string("ThisIs_X_AutoUpdate_Exe=") + TrueFalse(ThisIs_X_AutoUpdate_Exe()));
+  WriteTraceF("X_ExeIsRunning=%s", TrueFalse(X_ExeIsRunning()));
+  WriteTraceF("ThisIs_Plain_AutoUpdate_Exe=%s", TrueFalse(ThisIs_Plain_AutoUpdate_Exe()));
+  WriteTraceF("ThisIs_X_AutoUpdate_Exe=%s", TrueFalse(ThisIs_X_AutoUpdate_Exe()));
 
   RoleInputs inputs;
   inputs.isUpdateAgent = g_isUpdateAgent;
@@ -182,7 +182,7 @@ void DoRunStubWin() {
 
 void StubMain() {
   const std::string rawLine = GetCommandLineA();
-  DebugOut() << GetCurrentProcessId() << " ==== STUB START ====> " << rawLine << "<" << EndLine;
+  DebugLine("%lu ==== STUB START ====> %s<", GetCurrentProcessId(), rawLine.c_str());
 
   g_ownPackage.reset(new TGFileInfo(GetExePath()));
   g_isUpdateAgent = g_ownPackage->IsUpdateAgent();
@@ -192,17 +192,17 @@ void StubMain() {
 
   WriteTrace("");
   WriteTrace("");
-  WriteTrace("=== START === " + GetExePath());
-  WriteTrace("CommandLine=" + rawLine);
-  WriteTrace("Agent Version=" + GetFileVersionText(GetExePath()));
-  DebugOut() << GetCurrentProcessId() << " ==== ThisIs_AutoUpdateProg=" << TrueFalse(g_isUpdateAgent) << EndLine;
+  WriteTraceF("=== START === %s", GetExePath().c_str());
+  WriteTraceF("CommandLine=%s", rawLine.c_str());
+  WriteTraceF("Agent Version=%s", GetFileVersionText(GetExePath()).c_str());
+  DebugLine("%lu ==== ThisIs_AutoUpdateProg=%s", GetCurrentProcessId(), TrueFalse(g_isUpdateAgent));
 
   DoRunStubWin();
 
   g_ownPackage.reset();
-  DebugOut() << GetCurrentProcessId() << " ==== STUB END ====> " << rawLine << "<" << EndLine;
+  DebugLine("%lu ==== STUB END ====> %s<", GetCurrentProcessId(), rawLine.c_str());
   DebugOut() << EndLine;
-  WriteTrace("=== EXIT === " + GetExePath());
+  WriteTraceF("=== EXIT === %s", GetExePath().c_str());
   WriteTrace("");
 }
 

@@ -42,7 +42,7 @@ constexpr uint32_t kHeldFilesLimitMs = 2000;
 // Nobody looks at a setup that shows no window, so it goes straight on.
 void PauseForViewer(SetupWorld& world, bool windowShown, const char* moment) {
   if (!windowShown) return;
-  DebugOut() << GetCurrentProcessId() << " ==== pause 1000 ms: " << moment << EndLine;
+  DebugLine("%lu ==== pause 1000 ms: %s", GetCurrentProcessId(), moment);
   world.Wait(1000);
 }
 
@@ -170,7 +170,7 @@ SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& w
   const std::string startUpLink = OriginalFile().StartUpLink();
   const std::string checkLink = OriginalFile().CheckforNewUpdateLink();
 
-  DebugOut() << GetCurrentProcessId() << " ==== WinExec(Engine.exe) >>" << commandLine << "<<" << EndLine;
+  DebugLine("%lu ==== WinExec(Engine.exe) >>%s<<", GetCurrentProcessId(), commandLine.c_str());
   const std::string atomName = CompletionAtomName(launch.threadTag);
   GlobalAddAtomA(atomName.c_str());
 
@@ -179,10 +179,10 @@ SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& w
   PauseForViewer(world, foreground, "engine started");
   if (started) {
     result.exitCode = world.WaitForEngine();
-    DebugOut() << GetCurrentProcessId() << " ==== Engine.exe ended: " << result.exitCode << EndLine;
+    DebugLine("%lu ==== Engine.exe ended: %lu", GetCurrentProcessId(), static_cast<unsigned long>(result.exitCode));
   } else {
     result.exitCode = kExitSetupFailed;
-    DebugOut() << GetCurrentProcessId() << " ==== the engine could not be started" << EndLine;
+    DebugLine("%lu ==== the engine could not be started", GetCurrentProcessId());
   }
   world.WaitForEngineDialogs(EngineDialogClass(launch.threadTag));
   PauseForViewer(world, foreground, "engine ended");
@@ -211,7 +211,7 @@ void ReportFailure(const ExtractOutcome& outcome, const LangLookup& words, bool 
     world.ShowError(text, words("Error", "Error"), words("BtnText", kDefaultButtonList),
                     StrToIntDef(words("Charset", "0"), 0));
   } else {
-    DebugOut() << GetCurrentProcessId() << " ==== setup failed: " << text << EndLine;
+    DebugLine("%lu ==== setup failed: %s", GetCurrentProcessId(), text.c_str());
   }
 }
 
@@ -221,14 +221,14 @@ void WriteAgentFromFront(const std::string& agentName) {
   const std::string reason = UnsafeNameReason(agentName);
   std::string front;
   if (!reason.empty() || !ReadFileText(GetExePath(), 0, front)) {
-    DebugOut() << GetCurrentProcessId() << " ==== the update agent is not written: " << agentName << " " << reason
-               << EndLine;
+    DebugLine("%lu ==== the update agent is not written: %s %s", GetCurrentProcessId(), agentName.c_str(),
+              reason.c_str());
     return;
   }
   const std::string agentPath = SetupTempFolder() + "\\" + agentName;
   const std::string agent = AgentImageFromFront(front);
   if (!agent.empty() && WriteTextFile(agentPath, agent, FileDosDateTime(GetExePath()), false))
-    DebugOut() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
+    DebugLine("%lu New AU-Agent: %s", GetCurrentProcessId(), agentPath.c_str());
   else
     DeleteFileA(agentPath.c_str());
 }
@@ -269,8 +269,7 @@ void RemoveSetupTempFolder() {
   // remove, and no wait would let it go.
   const bool holdsOwnProgram = StartsWithText(g_setupTempFolder + "\\", GetExePath(), true);
   DeleteTreeWithin(g_setupTempFolder, false, holdsOwnProgram ? 0 : kHeldFilesLimitMs);
-  DebugOut() << GetCurrentProcessId() << " ==== RemoveTempTime: " << (MillisecondClock() - started) << " MS"
-             << EndLine;
+  DebugLine("%lu ==== RemoveTempTime: %lld MS", GetCurrentProcessId(), MillisecondClock() - started);
 }
 
 bool SetupShowsNoWindow() { return SwitchPresent("/hide") || OwnPackage().SilentSetup(); }
@@ -326,7 +325,7 @@ SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
     const std::string roomier = world.RoomierTempFolder();
     if (!roomier.empty()) folder = roomier;
   }
-  DebugOut() << "========= ForegroundOp=" << BoolText(setup.foreground) << " ==========" << EndLine;
+  DebugLine("========= ForegroundOp=%s ==========", BoolText(setup.foreground).c_str());
 
   if (setup.foreground && !ConfirmTempSpace(folder, info, world)) {
     result.exitCode = kExitSetupCancelled;
@@ -396,7 +395,7 @@ void StartSetup(HWND window) {
     // Nothing is unpacked into a folder this run did not make.
     const std::string text = CreateFolderFailureText(GetTempDir(true) + "SETUP_", LastErrorText());
     if (SetupShowsNoWindow())
-      DebugOut() << GetCurrentProcessId() << " ==== setup failed: " << text << EndLine;
+      DebugLine("%lu ==== setup failed: %s", GetCurrentProcessId(), text.c_str());
     else
       MsgError(0, text, own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList), own.Charset());
     SetProcessExitCode(kExitCannotWrite);

@@ -35,7 +35,7 @@ const char kCloseProductFallback[] = "Please close PROG_NAME now, so that its up
 const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
 
 void CycleLine(int step) {
-  DebugOut() << GetCurrentProcessId() << " ==== PerformAutoUpdate-" << step << " ====" << EndLine;
+  DebugLine("%lu ==== PerformAutoUpdate-%d ====", GetCurrentProcessId(), step);
 }
 
 // The downloaded package, deleted however the cycle ends. Only a file the
@@ -82,12 +82,12 @@ ShutDownResult ShutDownProduct(const std::string& product, const std::string& me
   const ShutDownPlan plan = PlanShutDown(method, !product.empty());
   ShutDownResult result;
   result.wasRunning = !product.empty() && IsProgramRunning(product);
-  WriteTrace("Shut Down Process() - START  (" + product + ")  Method: " + method);
+  WriteTraceF("Shut Down Process() - START  (%s)  Method: %s", product.c_str(), method.c_str());
   if (plan.askUser) {
     std::string text = original.AutoUpdateText(15, "");
     if (text.empty()) text = kCloseProductFallback;
     text = ReplaceString(text, "PROG_NAME", FileNamePart(product));
-    DebugOut() << "s1=" << text << "<" << EndLine;
+    DebugLine("s1=%s<", text.c_str());
     while (IsProgramRunning(product))
       MsgWarning(0, text, original.AttentionCaption(), original.BtnText(), original.CharSet(), 0);
   }
@@ -111,7 +111,7 @@ std::string ProductPath(const OriginalSettings& original, const InfoSettings& in
   SetInstallDirs(original.TargetDir(), original.SharedDir(), original.AuxiliaryDir());
   const std::string product = ExpandPathVariables(info.RunningProcess(), "\\");
   if (product.empty() && !Trim(info.RunningProcess()).empty())
-    WriteTrace("The product \"" + info.RunningProcess() + "\" is left alone: its path is not known here");
+    WriteTraceF("The product \"%s\" is left alone: its path is not known here", info.RunningProcess().c_str());
   return product;
 }
 
@@ -180,10 +180,10 @@ UpdateOutcome RunCycle() {
       break;
   }
   CycleLine(12);
-  DebugOut() << TrueFalse(restart) << " " << TrueFalse(answer) << " >" << product << "<" << EndLine;
+  DebugLine("%s %s >%s<", TrueFalse(restart), TrueFalse(answer), product.c_str());
   if (restart && answer) {
     const bool started = StartProgram(product, QuotedProgramCommandLine(product));
-    WriteTrace("Restart " + QuotedProgramCommandLine(product) + (started ? "" : ": could not be started"));
+    WriteTraceF("Restart %s%s", QuotedProgramCommandLine(product).c_str(), started ? "" : ": could not be started");
   }
   return installed ? UpdateOutcome::kInstalled : UpdateOutcome::kFailed;
 }
@@ -195,7 +195,7 @@ UpdateOutcome PerformAutoUpdate() {
   CycleLine(4);
   const UpdateOutcome outcome = RunCycle();
   CycleLine(13);
-  WriteTrace(std::string("PerformAutoUpdate() - END    Result=") + TrueFalse(outcome == UpdateOutcome::kInstalled));
+  WriteTraceF("PerformAutoUpdate() - END    Result=%s", TrueFalse(outcome == UpdateOutcome::kInstalled));
   return outcome;
 }
 

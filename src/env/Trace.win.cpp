@@ -35,4 +35,12 @@ void WriteTrace(const char* text) {
   if (traceEnabled) WriteTrace(std::string(text));
 }
 
+void WriteTraceF(const char* pattern, ...) {
+  if (!traceEnabled) return;
+  va_list values;
+  va_start(values, pattern);
+  WriteTrace(FormatList(pattern, values));
+  va_end(values);
+}
+
 }  // namespace stub

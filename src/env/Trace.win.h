@@ -3,6 +3,7 @@
 #pragma once
 
 #include "env/Trace.h"
+#include "util/Format.h"
 
 namespace stub {
 
@@ -20,5 +21,8 @@ std::string TraceFileName();
 // which callers pass as they are: they become strings only while tracing is on.
 void WriteTrace(const std::string& text);
 void WriteTrace(const char* text);
+// A line made from a pattern and its values (util/Format.h), composed only
+// while tracing is on.
+void WriteTraceF(const char* pattern, ...) STUB_FORMAT_CHECK(1, 2);
 
 }  // namespace stub

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "util/Format.h"
+
 namespace stub {
 
 namespace {
@@ -143,7 +145,7 @@ std::optional<std::string> CodePageFromUtf8(const std::string& utf8, int codePag
     if (found < 0) {
       std::string character;
       AppendUtf8(character, *c);
-      problem = "code page " + std::to_string(codePage) + " has no \"" + character + "\" (" + CodePointText(*c) + ")";
+      problem = Format("code page %u has no \"%s\" (%s)", unsigned(codePage), character.c_str(), CodePointText(*c).c_str());
       return std::nullopt;
     }
     out += char(0x80 + found);

@@ -3,7 +3,6 @@
 #include <winternl.h>
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "package/UnPack.win.h"
@@ -13,6 +12,7 @@
 #include "util/Files.win.h"
 #include "util/SystemInfo.win.h"
 #include "util/Text.h"
+#include "util/Format.h"
 
 namespace stub {
 
@@ -49,7 +49,6 @@ void TakeBack(File& file, const std::string& target, bool existed, int64_t oldSi
 struct FileId {
   uint64_t index = 0;
   bool known = false;
-  bool operator<(const FileId& o) const { return index < o.index; }
   bool operator==(const FileId& o) const { return known && o.known && index == o.index; }
 };
 
@@ -89,20 +88,48 @@ class WrittenFiles {
   // The name a block wrote `id` under, when `id` is a written file that a block
   // named `name` may not add to; empty when it may.
   std::string Refused(const FileId& id, const std::string& name) const {
-    const auto found = id.known ? names_.find(id) : names_.end();
-    if (found == names_.end() || (id == last_ && name == found->second)) return "";
-    return found->second;
+    if (!id.known || slots_.empty()) return "";
+    const Slot& slot = slots_[Position(slots_, id.index)];
+    if (!slot.used || (id == last_ && name == slot.name)) return "";
+    return slot.name;
   }
   // `continuable`: the next block may continue the file (not so the agent,
   // which is written between the blocks of two volumes).
   void Wrote(const FileId& id, const std::string& name, bool continuable) {
     if (!id.known) return;
-    names_.emplace(id, name);
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    Slot& slot = slots_[Position(slots_, id.index)];
+    if (!slot.used) {
+      slot = {id.index, name, true};
+      ++count_;
+    }
     if (continuable) last_ = id;
   }
 
  private:
-  std::map<FileId, std::string> names_;
+  // Open addressing over a power-of-two table kept at most half full, so a
+  // package of many thousand files costs no more per file than one of ten.
+  struct Slot {
+    uint64_t index = 0;
+    std::string name;
+    bool used = false;
+  };
+  // The slot that holds `index`, or the free one where it would go.
+  static size_t Position(const std::vector<Slot>& slots, uint64_t index) {
+    const size_t mask = slots.size() - 1;
+    size_t at = size_t(uint32_t(index ^ (index >> 32)) * 2654435761u) & mask;
+    while (slots[at].used && slots[at].index != index) at = (at + 1) & mask;
+    return at;
+  }
+  void Grow() {
+    std::vector<Slot> bigger(slots_.empty() ? 64 : 2 * slots_.size());
+    for (Slot& slot : slots_)
+      if (slot.used) bigger[Position(bigger, slot.index)] = std::move(slot);
+    slots_.swap(bigger);
+  }
+
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
   FileId last_;
 };
 
@@ -144,7 +171,7 @@ bool Extraction::Fail(ExtractStatus status, const std::string& file, const std::
   outcome_.file = file;
   outcome_.detail = detail;
   outcome_.systemError = systemError;
-  DebugOut() << GetCurrentProcessId() << " ==== extraction failed: " << file << ": " << detail << EndLine;
+  DebugLine("%lu ==== extraction failed: %s: %s", GetCurrentProcessId(), file.c_str(), detail.c_str());
   return false;
 }
 
@@ -155,7 +182,7 @@ std::string Extraction::TrailerDamage(const PackageLayout& layout) const {
   // or cut volume, or a stored length that points into the program image).
   if (!trailer.HasMagic()) return "It holds no package trailer: the file is cut, empty or no setup package.";
   if (volume_ == 1 && trailer.HeaderCount() != kHeaderCountPlain && trailer.HeaderCount() != kHeaderCountWeb)
-    return "Its trailer counts " + std::to_string(trailer.HeaderCount()) + " header strings; a package has 2 or 3.";
+    return Format("Its trailer counts %u header strings; a package has 2 or 3.", unsigned(trailer.HeaderCount()));
   if (volume_ > 1 && trailer.PackageId() != packageId_)
     return "It belongs to another package than volume 1.";
   return "";
@@ -207,17 +234,17 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   const BlockUnpack result = UnpackBlock(source, block, onName, onContent, KeepMessagesFlowing);
   if (opened && (!result.zlibError.empty() || !result.complete || !writeOk)) TakeBack(file, target, existed, oldSize);
   if (!result.zlibError.empty())
-    return Fail(ExtractStatus::kDamaged, currentPath_, "A block does not unpack: " + result.zlibError + ".");
+    return Fail(ExtractStatus::kDamaged, currentPath_, Format("A block does not unpack: %s.", result.zlibError.c_str()));
   if (!unsafe.empty())
     return Fail(ExtractStatus::kDamaged, currentPath_,
-                "The file name \"" + name.fileName + "\" is refused: " + unsafe + ".");
+                Format("The file name \"%s\" is refused: %s.", name.fileName.c_str(), unsafe.c_str()));
   if (!landsOn.empty())
     return Fail(ExtractStatus::kDamaged, currentPath_,
-                "The file name \"" + name.fileName + "\" names the file \"" + landsOn +
-                    "\" that the package wrote already.");
+                Format("The file name \"%s\" names the file \"%s\" that the package wrote already.",
+                       name.fileName.c_str(), landsOn.c_str()));
   if (result.nameTooLong)
     return Fail(ExtractStatus::kDamaged, currentPath_,
-                "A block's name is longer than " + std::to_string(kMaxNamePart) + " bytes.");
+                Format("A block's name is longer than %u bytes.", unsigned(kMaxNamePart)));
   if (!result.complete) return Fail(ExtractStatus::kDamaged, currentPath_, "A block could not be read to its end.");
   if (target.empty()) return true;  // no name part: nothing to save
 
@@ -239,7 +266,7 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
   const std::string unsafe = UnsafeNameReason(request_.agentName);
   if (!unsafe.empty())
     return Fail(ExtractStatus::kDamaged, packagePath,
-                "The update agent's name \"" + request_.agentName + "\" is refused: " + unsafe + ".");
+                Format("The update agent's name \"%s\" is refused: %s.", request_.agentName.c_str(), unsafe.c_str()));
   if (firstBlockPosition_ == 0)
     return Fail(ExtractStatus::kDamaged, packagePath, "The package's header ends before its header strings do.");
   const std::string agentPath = request_.destination + "\\" + request_.agentName;
@@ -249,8 +276,8 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
     const std::string landsOn = written_.Refused(IdOf(agent), "");
     if (!landsOn.empty())
       return Fail(ExtractStatus::kDamaged, packagePath,
-                  "The update agent's name \"" + request_.agentName + "\" names the file \"" + landsOn +
-                      "\" that the package wrote already.");
+                  Format("The update agent's name \"%s\" names the file \"%s\" that the package wrote already.",
+                         request_.agentName.c_str(), landsOn.c_str()));
   }
   bool ok = agent.Open(agentPath, File::Mode::Create);
   DWORD error = ok ? 0 : GetLastError();
@@ -282,7 +309,7 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
     SetLastError(error);
     return Fail(ExtractStatus::kSaveFailed, agentPath, LastErrorText(), error);
   }
-  DebugOut() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
+  DebugLine("%lu New AU-Agent: %s", GetCurrentProcessId(), agentPath.c_str());
   return true;
 }
 
@@ -295,12 +322,12 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
   }
   const PackageLayout layout = ReadLayout(source);
   last_ = layout.trailer;
-  if (volume_ == 1) DebugOut() << "FileInfo.FilesCount=" << last_.FileCount() << EndLine;
+  if (volume_ == 1) DebugLine("FileInfo.FilesCount=%u", last_.FileCount());
   if (!ChecksumPasses(PackageChecksum(source, last_.TrailerLength()), last_.Checksum())) {
     Fail(ExtractStatus::kBadChecksum, path, "The file fails its checksum test.");
     return Next::kStop;
   }
-  DebugOut() << "FileLen=" << layout.logicalLength << EndLine;
+  DebugLine("FileLen=%lld", static_cast<long long>(layout.logicalLength));
   const std::string damage = TrailerDamage(layout);
   if (!damage.empty()) {
     Fail(ExtractStatus::kDamaged, path, damage);
@@ -328,7 +355,7 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
     if (!SaveBlock(source, block)) return Next::kStop;
   }
   if (walker.Damaged()) {
-    Fail(ExtractStatus::kDamaged, path, "Its contents do not fit in the file: " + walker.Error() + ".");
+    Fail(ExtractStatus::kDamaged, path, Format("Its contents do not fit in the file: %s.", walker.Error().c_str()));
     return Next::kStop;
   }
   if (volume_ == 1 && WritesAgentFor(request_.packagePath, request_.agentName) && !WriteAgent(source, path))
@@ -339,7 +366,7 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
 bool Extraction::NextVolumeArrived(const std::string& path) {
   if (!request_.mayAsk) {
     if (FileExists(path)) return true;
-    return Fail(ExtractStatus::kVolumeMissing, path, "Volume " + std::to_string(volume_) + " is missing.");
+    return Fail(ExtractStatus::kVolumeMissing, path, Format("Volume %d is missing.", int(volume_)));
   }
   if (!request_.forcePrompt && FileExists(path)) return true;
   EjectCD(path);
@@ -376,10 +403,10 @@ ExtractOutcome Extraction::Run() {
     Fail(ExtractStatus::kDamaged, request_.packagePath, "The package holds no install engine.");
   // Only a whole package starts an engine.
   if (!outcome_.Done()) outcome_.engineEntry.clear();
-  DebugOut() << "UnCompressTime: " << (MillisecondClock() - started) << " MS" << EndLine << EndLine;
+  DebugLine("UnCompressTime: %lld MS\r\n", MillisecondClock() - started);
   // Lets a person see the full bar; nobody looks at a setup without a window.
   if (request_.windowShown) {
-    DebugOut() << GetCurrentProcessId() << " ==== pause 500 ms: unpacked" << EndLine;
+    DebugLine("%lu ==== pause 500 ms: unpacked", GetCurrentProcessId());
     WaitWithMessages(0, 500);
   }
   return outcome_;
@@ -401,10 +428,10 @@ bool EjectCD(const std::string& path) {
   const std::string device = std::string("\\\\.\\") + letter + ":";
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   HANDLE opened = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
-  DebugOut() << "EjectCD-2: " << device << " " << unsigned(uintptr_t(opened)) << EndLine;
+  DebugLine("EjectCD-2: %s %u", device.c_str(), unsigned(uintptr_t(opened)));
   if (opened == INVALID_HANDLE_VALUE) {
     opened = CreateFileA(device.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
-    DebugOut() << "EjectCD-3: " << device << " " << unsigned(uintptr_t(opened)) << EndLine;
+    DebugLine("EjectCD-3: %s %u", device.c_str(), unsigned(uintptr_t(opened)));
   }
   const KernelHandle drive(opened);
   if (!drive) return false;

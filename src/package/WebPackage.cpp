@@ -6,6 +6,7 @@
 #include "package/SetupCommand.h"
 #include "package/UnPack.h"
 #include "util/Text.h"
+#include "util/Format.h"
 
 namespace stub {
 
@@ -53,25 +54,27 @@ RealPackageCheck CheckRealPackage(ByteSource& file, const TGFileInfo& front, int
   const PackageLayout layout = ReadLayout(file);
   const TrailerRecord& trailer = layout.trailer;
   if (layout.isPeImage && layout.storedLength > layout.physicalSize)
-    return Fault(RealPackageFault::kDamaged, "The file ends after " + IntToStr(int64_t(layout.physicalSize)) +
-                                                 " of its " + IntToStr(int64_t(layout.storedLength)) + " bytes.");
+    return Fault(RealPackageFault::kDamaged, Format("The file ends after %lld of its %lld bytes.",
+                                                    static_cast<long long>(layout.physicalSize),
+                                                    static_cast<long long>(layout.storedLength)));
   if (!layout.trailerFound || !trailer.HasMagic())
     return Fault(RealPackageFault::kNotAPackage, "The file is no setup package.");
 
   const uint32_t sum = PackageChecksum(file, trailer.TrailerLength());
   if (!ChecksumPasses(sum, trailer.Checksum()))
-    return Fault(RealPackageFault::kDamaged,
-                 "Its checksum is " + Hex32(sum) + " where the package says " + Hex32(trailer.Checksum()) + ".");
+    return Fault(RealPackageFault::kDamaged, Format("Its checksum is %s where the package says %s.",
+                                                    Hex32(sum).c_str(), Hex32(trailer.Checksum()).c_str()));
   BlockWalker walker(file, layout, trailer.HeaderOffset());
   BlockRef block;
   while (walker.Next(block)) {
   }
   if (walker.Damaged())
-    return Fault(RealPackageFault::kDamaged, "Its contents do not fit in the file: " + walker.Error() + ".");
+    return Fault(RealPackageFault::kDamaged, Format("Its contents do not fit in the file: %s.", walker.Error().c_str()));
 
   if (expectedSize >= 0 && layout.physicalSize != uint64_t(expectedSize))
-    return Fault(RealPackageFault::kWrongSize, "It has " + IntToStr(int64_t(layout.physicalSize)) +
-                                                   " bytes where this setup expects " + IntToStr(expectedSize) + ".");
+    return Fault(RealPackageFault::kWrongSize, Format("It has %lld bytes where this setup expects %lld.",
+                                                      static_cast<long long>(layout.physicalSize),
+                                                      static_cast<long long>(expectedSize)));
   if (!front.SameWebToken(TGFileInfo(file)))
     return Fault(RealPackageFault::kForeignToken, "It belongs to another product.");
   return {};
@@ -87,23 +90,26 @@ std::string AgentImageFromFront(const std::string& frontBytes) {
 }
 
 std::string IncompleteDownloadText(const std::string& address) {
-  return "<B>The download is incomplete.</B><P><P>URL:  " + address +
-         "<P><P>Please make sure your Internet connection is working and try again.";
+  return Format("<B>The download is incomplete.</B><P><P>URL:  %s<P><P>Please make sure your Internet connection "
+                "is working and try again.",
+                address.c_str());
 }
 
 std::string WrongSizeText(const std::string& address, const std::string& detail) {
-  return "<B>The downloaded setup file is not the one this setup expects.</B><P><P>URL:  " + address + "<P><P>" +
-         detail;
+  return Format("<B>The downloaded setup file is not the one this setup expects.</B><P><P>URL:  %s<P><P>%s",
+                address.c_str(), detail.c_str());
 }
 
 std::string NotFromPublisherText(const std::string& address) {
-  return "<B>The downloaded setup file is not from the publisher of this product.</B><P><P>URL:  " + address +
-         "<P><P>It was deleted; nothing was installed.";
+  return Format("<B>The downloaded setup file is not from the publisher of this product.</B><P><P>URL:  %s"
+                "<P><P>It was deleted; nothing was installed.",
+                address.c_str());
 }
 
 std::string NotAsPublishedText(const std::string& address) {
-  return "<B>The downloaded file is not the one that was published.</B><P><P>URL:  " + address +
-         "<P><P>It was deleted; nothing was installed.";
+  return Format("<B>The downloaded file is not the one that was published.</B><P><P>URL:  %s"
+                "<P><P>It was deleted; nothing was installed.",
+                address.c_str());
 }
 
 }  // namespace stub

@@ -160,7 +160,7 @@ RECT DialogPlace(int32_t width, int32_t height) {
 
 bool OpenWebAddress(const std::string& address) {
   if (!IsWebAddress(address)) {
-    WriteTrace("ATTENTION: not a web address, not opened: " + OneLine(address));
+    WriteTraceF("ATTENTION: not a web address, not opened: %s", OneLine(address).c_str());
     return false;
   }
   ShellOpen(address, "", SW_SHOWNORMAL);
@@ -177,7 +177,7 @@ bool ShowInformDialog(HWND owner, const std::string& title, const std::string& b
   if (!cleaned.empty()) {
     // Another kind of address gets no button: pressing it could do nothing.
     if (IsWebAddress(cleaned)) dialog.address = cleaned;
-    else WriteTrace("ATTENTION: not a web address, no button for it: " + OneLine(cleaned));
+    else WriteTraceF("ATTENTION: not a web address, no button for it: %s", OneLine(cleaned).c_str());
   }
   LoadLibraryA(RichEditLibraryName().c_str());  // kept loaded: the pane's class lives in it
   const Font messageFont = MessageFont(fontName, fontSize, charset);

@@ -3,18 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "util/Format.h"
+
 namespace stub {
 
 namespace {
-
-// Decimal digits of `value` written backwards from `end`; returns the start.
-char* UnsignedDigits(unsigned long long value, char* end) {
-  do {
-    *--end = char('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return end;
-}
 
 // Scoped enter/leave of the sink's lock hooks.
 class HookGuard {
@@ -110,7 +103,7 @@ DebugSink& DebugSink::operator<<(long long value) {
   // The magnitude as unsigned, so the most negative value needs no special case.
   const unsigned long long magnitude =
       value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  char* start = UnsignedDigits(magnitude, end);
+  char* start = DecimalDigits(magnitude, end);
   if (value < 0) *--start = '-';
   Write(start, size_t(end - start));
   return *this;
@@ -119,7 +112,7 @@ DebugSink& DebugSink::operator<<(long long value) {
 DebugSink& DebugSink::operator<<(unsigned long long value) {
   char text[24];
   char* end = text + sizeof text;
-  char* start = UnsignedDigits(value, end);
+  char* start = DecimalDigits(value, end);
   Write(start, size_t(end - start));
   return *this;
 }
@@ -138,6 +131,13 @@ DebugSink& DebugOut() {
   return sink;
 }
 
+void DebugLine(const char* pattern, ...) {
+  va_list values;
+  va_start(values, pattern);
+  DebugOut() << FormatList(pattern, values) << EndLine;
+  va_end(values);
+}
+
 std::string DebugNumberText(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
@@ -149,7 +149,7 @@ std::string DebugNumberText(double value) {
   char* end = digits + sizeof digits;
   if (magnitude * 1000.0 < 9.2e18) {
     const unsigned long long thousandths = static_cast<unsigned long long>(std::llround(magnitude * 1000.0));
-    text.assign(UnsignedDigits(thousandths / 1000, end), end);
+    text.assign(DecimalDigits(thousandths / 1000, end), end);
     unsigned fraction = unsigned(thousandths % 1000);
     if (fraction != 0) {
       char decimals[4] = {char('0' + fraction / 100), char('0' + fraction / 10 % 10), char('0' + fraction % 10), 0};

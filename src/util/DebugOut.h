@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "util/Format.h"
+
 namespace stub {
 
 // Ends the current debug line: writes CR LF and hands the buffer on.
@@ -81,6 +83,9 @@ class DebugSink {
 
 // The program's debug channel.
 DebugSink& DebugOut();
+// One whole line on the debug channel, made from a pattern and its values
+// (util/Format.h) and ended with CR LF.
+void DebugLine(const char* pattern, ...) STUB_FORMAT_CHECK(1, 2);
 
 // Decimal text of a double as DebugSink writes it ("12.5", "-3", "0.001");
 // "NaN" and "Inf"/"-Inf" for values that are not finite.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "util/Format.h"
+
 namespace stub {
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
@@ -193,7 +195,7 @@ int32_t StrToIntDef(const std::string& text, int32_t fallback) {
   return int32_t(value);
 }
 
-std::string IntToStr(int64_t value) { return std::to_string(value); }
+std::string IntToStr(int64_t value) { return Format("%lld", static_cast<long long>(value)); }
 
 int64_t ParseHexNumber(const std::string& text) {
   std::string digits = text;
