@@ -1,8 +1,8 @@
 #include "app/Roles.h"
 
 #include "util/Files.h"
-#include "util/Text.h"
 #include "util/Format.h"
+#include "util/Text.h"
 
 namespace stub {
 
@@ -49,7 +49,8 @@ std::string TransientCopyArguments(const std::string& transient, const std::stri
 
 std::string RestartAgentCommandLine(const std::string& agentFolder, const std::string& agentFileName,
                                     const std::string& overrideText) {
-  return "\"" + agentFolder + Trim(agentFileName) + "\" /_ZZ=99 /WAIT=10 /TRANSIENT=" + overrideText;
+  return Format("\"%s%s\" /_ZZ=99 /WAIT=10 /TRANSIENT=%s", agentFolder.c_str(), Trim(agentFileName).c_str(),
+                overrideText.c_str());
 }
 
 // Removes every occurrence of a switch (any letter case) with its value, up
@@ -67,8 +68,8 @@ static std::string WithoutSwitch(std::string line, const std::string& name) {
 std::string CdRelaunchArguments(const std::string& argumentTail, const std::string& ownPath) {
   // A level the launcher was given must not reach the copy: the copy reads the
   // first "/SpanCdLvl=", and a 1 there would make it relaunch itself again.
-  return Trim(Trim(WithoutSwitch(argumentTail, "/SpanCdLvl=")) + " /SpanCdLvl=2 /SpanDiskFName1=\"" + ownPath + ".001\"" + " /OriginExe=\"" + ownPath +
-              "\"");
+  return Trim(Format("%s /SpanCdLvl=2 /SpanDiskFName1=\"%s.001\" /OriginExe=\"%s\"",
+                     Trim(WithoutSwitch(argumentTail, "/SpanCdLvl=")).c_str(), ownPath.c_str(), ownPath.c_str()));
 }
 
 bool IsCdCopyPath(const std::string& ownPath, const std::string& tempDir) {
@@ -94,20 +95,14 @@ std::string SelfDeleteScript(const std::string& programPath, const std::string& 
   if (!folder.empty() && folder.back() == '\\') folder.pop_back();
   // A file that never goes (read-only media, a file kept open) ends the loop
   // after `tries` rounds about a second apart, instead of keeping it forever.
-  std::string script = "SET /A TRIES=0\r\n";
-  script += ":START\r\n";
-  script += "DEL " + quoted + "\r\n";
-  script += "IF NOT exist " + quoted + " GOTO GONE\r\n";
-  script += "SET /A TRIES+=1\r\n";
-  script += Format("IF %%TRIES%% GEQ %d GOTO GONE\r\n", int(tries));
   // The pause by its full path: the interpreter looks for a bare command in
   // its current folder, the temp folder, first.
-  script += BatchQuoted(systemFolder + "PING.EXE") + " -n 2 127.0.0.1 >NUL\r\n";
-  script += "GOTO START\r\n";
-  script += ":GONE\r\n";
-  if (removeFolder) script += "RD " + BatchQuoted(folder) + "\r\n";
-  script += "DEL " + BatchQuoted(batchPath) + "\r\n";
-  return script;
+  std::string script = Format(
+      "SET /A TRIES=0\r\n:START\r\nDEL %s\r\nIF NOT exist %s GOTO GONE\r\nSET /A TRIES+=1\r\n"
+      "IF %%TRIES%% GEQ %d GOTO GONE\r\n%s -n 2 127.0.0.1 >NUL\r\nGOTO START\r\n:GONE\r\n",
+      quoted.c_str(), quoted.c_str(), tries, BatchQuoted(systemFolder + "PING.EXE").c_str());
+  if (removeFolder) script += Format("RD %s\r\n", BatchQuoted(folder).c_str());
+  return script + Format("DEL %s\r\n", BatchQuoted(batchPath).c_str());
 }
 
 }  // namespace stub

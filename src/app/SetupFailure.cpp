@@ -1,8 +1,8 @@
 #include "app/SetupFailure.h"
 
 #include "util/ExitCodes.h"
-#include "util/Text.h"
 #include "util/Format.h"
+#include "util/Text.h"
 
 namespace stub {
 

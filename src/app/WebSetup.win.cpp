@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "app/MainWindow.win.h"
-#include "app/StubMain.win.h"
 #include "app/SetupFailure.h"
+#include "app/StubMain.win.h"
 #include "app/StubSetup.win.h"
 #include "env/Switches.win.h"
 #include "net/DownloadAbort.h"

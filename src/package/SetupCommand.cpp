@@ -1,5 +1,6 @@
 #include "package/SetupCommand.h"
 
+#include "util/Format.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -28,10 +29,10 @@ std::string EngineCommandLine(const EngineLaunch& launch) {
 
   // Quoted: in a temp folder with blanks ("C:\\Documents and Settings\\...")
   // the system would otherwise start a program named by the path's first word.
-  std::string line = "\"" + launch.tempFolder + "\\" + EngineFileName(launch.engineEntry) + "\"";
-  if (!extra.empty()) line += " " + extra;
-  line += " /TH_ID=" + launch.threadTag;
-  if (Pos("/OriginExe=", line) == 0) line += " /OriginExe=\"" + launch.ownPath + "\"";
+  std::string line = Format("\"%s\\%s\"%s%s /TH_ID=%s", launch.tempFolder.c_str(),
+                            EngineFileName(launch.engineEntry).c_str(), extra.empty() ? "" : " ", extra.c_str(),
+                            launch.threadTag.c_str());
+  if (Pos("/OriginExe=", line) == 0) line += Format(" /OriginExe=\"%s\"", launch.ownPath.c_str());
   if (launch.isUpdateAgent) line += " /AutoUpdateProg";
   line = RemoveSwitch(line, "/SpanCdLvl=");
   return RemoveSwitch(line, "/SpanDiskFName1=");

@@ -10,9 +10,9 @@
 #include "util/Clock.win.h"
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
+#include "util/Format.h"
 #include "util/SystemInfo.win.h"
 #include "util/Text.h"
-#include "util/Format.h"
 
 namespace stub {
 

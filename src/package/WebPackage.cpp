@@ -5,8 +5,8 @@
 #include "package/PackageReader.h"
 #include "package/SetupCommand.h"
 #include "package/UnPack.h"
-#include "util/Text.h"
 #include "util/Format.h"
+#include "util/Text.h"
 
 namespace stub {
 
