@@ -45,7 +45,8 @@ def origin(name, section):
     name = os.path.basename(name.rsplit(':(', 1)[0])
     if name.endswith('.lto.obj'):
         return f'program code, link-time optimised ({section})'
-    member = re.match(r'lib(\w+?)s\d+\.o$', name)
+    # Import members are named after their DLL: libkernel32s00591.o, libmsvcrt_defs00057.o.
+    member = re.match(r'lib(\w+?)(?:_def)?s\d+\.o$', name)
     if member:
         return 'import entries: ' + member.group(1)
     return name

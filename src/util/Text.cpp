@@ -38,6 +38,9 @@ int PosNoCase(const std::string& sub, const std::string& text) {
   return Pos(UpperCaseAscii(sub), UpperCaseAscii(text));
 }
 
+int Pos(const char* sub, const std::string& text) { return Pos(std::string(sub), text); }
+int PosNoCase(const char* sub, const std::string& text) { return PosNoCase(std::string(sub), text); }
+
 int PosFrom(const std::string& sub, const std::string& text, int from, bool ignoreCase) {
   if (from <= 1) return ignoreCase ? PosNoCase(sub, text) : Pos(sub, text);
   if (size_t(from) > text.size()) return 0;
@@ -92,6 +95,19 @@ std::string ReplaceString(const std::string& text, const std::string& oldText, c
 
 std::string ReplaceStringNoCase(const std::string& text, const std::string& oldText,
                                 const std::string& newText) {
+  return ReplaceWithFiller(text, oldText, newText, true);
+}
+
+std::string ReplaceString(const std::string& text, const char* oldText, const std::string& newText) {
+  return ReplaceWithFiller(text, oldText, newText, false);
+}
+std::string ReplaceString(const std::string& text, const char* oldText, const char* newText) {
+  return ReplaceWithFiller(text, oldText, newText, false);
+}
+std::string ReplaceStringNoCase(const std::string& text, const char* oldText, const std::string& newText) {
+  return ReplaceWithFiller(text, oldText, newText, true);
+}
+std::string ReplaceStringNoCase(const std::string& text, const char* oldText, const char* newText) {
   return ReplaceWithFiller(text, oldText, newText, true);
 }
 

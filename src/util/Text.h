@@ -20,6 +20,10 @@ bool SameTextNoCase(const std::string& a, const std::string& b);
 // First occurrence of `sub`, case-sensitive. An empty `sub` is never found.
 int Pos(const std::string& sub, const std::string& text);
 int PosNoCase(const std::string& sub, const std::string& text);
+// The same for a fixed text, a literal at most call sites: its string is made
+// here once instead of at every call.
+int Pos(const char* sub, const std::string& text);
+int PosNoCase(const char* sub, const std::string& text);
 // First occurrence at or after `from`; `from` of 1 or less searches the whole
 // text; 0 when the text is shorter than `from`.
 int PosFrom(const std::string& sub, const std::string& text, int from, bool ignoreCase);
@@ -33,6 +37,11 @@ bool SameTextTrimmed(const std::string& a, const std::string& b);
 // overlap; inserted text is never searched again.
 std::string ReplaceString(const std::string& text, const std::string& oldText, const std::string& newText);
 std::string ReplaceStringNoCase(const std::string& text, const std::string& oldText, const std::string& newText);
+// The same for fixed texts, as above.
+std::string ReplaceString(const std::string& text, const char* oldText, const std::string& newText);
+std::string ReplaceString(const std::string& text, const char* oldText, const char* newText);
+std::string ReplaceStringNoCase(const std::string& text, const char* oldText, const std::string& newText);
+std::string ReplaceStringNoCase(const std::string& text, const char* oldText, const char* newText);
 std::string ReplaceChar(const std::string& text, char from, char to);
 std::string TextBefore(const std::string& text, const std::string& separator, const std::string& fallback);
 std::string TextAfter(const std::string& text, const std::string& separator, const std::string& fallback);
