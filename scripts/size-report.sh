@@ -12,7 +12,8 @@
 # The map shows the program's own code as one block, since it is optimised
 # across files at link time. --by-source also builds stub.exe with line tables
 # in $MINGW_BUILD-lines (the same code) and splits its code by source folder
-# and source file.
+# and source file (a function inlined into its only caller counts for the
+# caller's file: extraction's share holds zlib's inflate, for example).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 by_source=
