@@ -100,11 +100,7 @@ DebugSink& DebugSink::operator<<(unsigned long value) { return *this << static_c
 DebugSink& DebugSink::operator<<(long long value) {
   char text[24];
   char* end = text + sizeof text;
-  // The magnitude as unsigned, so the most negative value needs no special case.
-  const unsigned long long magnitude =
-      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  char* start = DecimalDigits(magnitude, end);
-  if (value < 0) *--start = '-';
+  char* start = DecimalDigits(value, end);
   Write(start, size_t(end - start));
   return *this;
 }

@@ -12,17 +12,13 @@ char* DecimalDigits(unsigned long long value, char* end) {
   return end;
 }
 
-namespace {
-
-void AppendDecimal(std::string& text, unsigned long long magnitude, bool negative) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* start = DecimalDigits(magnitude, end);
-  if (negative) *--start = '-';
-  text.append(start, size_t(end - start));
+char* DecimalDigits(long long value, char* end) {
+  // The magnitude as unsigned, so the most negative value needs no special case.
+  const unsigned long long bits = static_cast<unsigned long long>(value);
+  char* start = DecimalDigits(value < 0 ? 0ULL - bits : bits, end);
+  if (value < 0) *--start = '-';
+  return start;
 }
-
-}  // namespace
 
 std::string FormatList(const char* pattern, va_list values) {
   std::string text;
@@ -41,19 +37,18 @@ std::string FormatList(const char* pattern, va_list values) {
       if (const char* piece = va_arg(values, const char*)) text += piece;
     } else if (conversion == 'c') {
       text += char(va_arg(values, int));
-    } else if (conversion == 'd') {
-      const long long value = longs == 2 ? va_arg(values, long long)
-                              : longs == 1 ? va_arg(values, long)
-                                           : va_arg(values, int);
-      // The magnitude as unsigned, so the most negative value needs no special case.
-      const unsigned long long bits = static_cast<unsigned long long>(value);
-      AppendDecimal(text, value < 0 ? 0ULL - bits : bits, value < 0);
-    } else if (conversion == 'u') {
-      AppendDecimal(text,
-                    longs == 2 ? va_arg(values, unsigned long long)
-                    : longs == 1 ? va_arg(values, unsigned long)
-                                 : va_arg(values, unsigned),
-                    false);
+    } else if (conversion == 'd' || conversion == 'u') {
+      char digits[24];
+      char* end = digits + sizeof digits;
+      char* start = conversion == 'd' ? DecimalDigits(longs == 2   ? va_arg(values, long long)
+                                                      : longs == 1 ? va_arg(values, long)
+                                                                   : va_arg(values, int),
+                                                      end)
+                                      : DecimalDigits(longs == 2   ? va_arg(values, unsigned long long)
+                                                      : longs == 1 ? va_arg(values, unsigned long)
+                                                                   : va_arg(values, unsigned),
+                                                      end);
+      text.append(start, size_t(end - start));
     } else {
       // %% and, should an unchecked pattern ever hold one, an unknown
       // conversion: written as it stands, consuming no value.
