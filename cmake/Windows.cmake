@@ -29,7 +29,10 @@ set(STUB_SMALL_CODE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -f
 set(STUB_SMALL_OPT -Oz -fno-jump-tables "SHELL:-mllvm -inline-threshold=0")
 # The libraries hold intermediate code, which lld optimises with the program
 # that links them; test programs link it too, at lld's usual level.
-set(STUB_SMALL_LINK -Wl,-mllvm,-inline-threshold=0 -Wl,-mllvm,-enable-merge-functions)
+set(STUB_SMALL_LINK -Wl,-mllvm,-inline-threshold=0 -Wl,-mllvm,-enable-merge-functions
+                    # The runtime objects' unwind tables (nothing reads them) share the
+                    # read-only section instead of a section of their own, padded to 512 bytes.
+                    -Wl,-Xlink=-merge:.eh_frame=.rdata)
 # With STUB_LINE_TABLES on, the programs keep their symbols and line tables
 # (the code is the same): scripts/size-report.sh --by-source builds them so to
 # tell which source file each function's bytes come from.

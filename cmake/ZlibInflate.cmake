@@ -10,7 +10,10 @@ if(EXISTS ${STUB_ZLIB_SOURCE}/inflate.c)
     ${STUB_ZLIB_SOURCE}/adler32.c ${STUB_ZLIB_SOURCE}/inflate.c ${STUB_ZLIB_SOURCE}/inffast.c
     ${STUB_ZLIB_SOURCE}/inftrees.c ${STUB_ZLIB_SOURCE}/zutil.c)
   target_include_directories(stub_zlib SYSTEM PUBLIC ${STUB_ZLIB_SOURCE})
-  target_compile_definitions(stub_zlib PRIVATE NO_GZIP)
+  # The fixed Huffman tables are built at the first fixed block instead of stored
+  # (2 KB less); zlib builds them without a lock, and the programs inflate on
+  # one thread only.
+  target_compile_definitions(stub_zlib PRIVATE NO_GZIP BUILDFIXED)
   # -Os with the usual inlining: inflate's inner loop sets the speed of extraction.
   stub_small_library(stub_zlib -Os)
   target_compile_options(stub_zlib PRIVATE -w)
