@@ -84,9 +84,13 @@ target_link_libraries(stub PRIVATE stub_win stub_warnings)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/resources/stub.rc PROPERTIES OBJECT_DEPENDS
   "${PROJECT_SOURCE_DIR}/src/resources/stub.ico;${PROJECT_SOURCE_DIR}/src/resources/stub.manifest")
 stub_small_program(stub)
-add_custom_command(TARGET stub POST_BUILD
-  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/move-pe-header.py $<TARGET_FILE:stub>
-  VERBATIM)
+# (Not in the build with line tables, whose many debug sections leave no room
+# for the section table there; that build only feeds the size report.)
+if(NOT STUB_LINE_TABLES)
+  add_custom_command(TARGET stub POST_BUILD
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/move-pe-header.py $<TARGET_FILE:stub>
+    VERBATIM)
+endif()
 
 foreach(helper winctl planted product)
   if(EXISTS ${PROJECT_SOURCE_DIR}/tests/e2e/${helper}/CMakeLists.txt)

@@ -23,7 +23,9 @@ build=${MINGW_BUILD:-$root/build/mingw}
 
 cd "$root"
 [ -f "$build/build.ninja" ] || cmake --preset mingw -B "$build" >/dev/null
-cmake --build "$build" --target stub engine vdebug >/dev/null
+# A build's output is shown only when it fails.
+quiet_build() { local log; log=$(cmake --build "$@" 2>&1) || { printf '%s\n' "$log" >&2; return 1; }; }
+quiet_build "$build" --target stub engine vdebug
 
 for program in stub Engine vdebug; do
   exe="$build/bin/$program.exe"
@@ -78,7 +80,7 @@ done
 [ -n "$by_source" ] || exit 0
 lines="$build-lines"
 [ -f "$lines/build.ninja" ] || cmake --preset mingw -B "$lines" -DSTUB_LINE_TABLES=ON >/dev/null
-cmake --build "$lines" --target stub >/dev/null
+quiet_build "$lines" --target stub
 printf '== stub.exe code by source (bytes of functions)\n'
 symbols=$(mktemp)
 trap 'rm -f "$symbols"' EXIT
