@@ -86,7 +86,7 @@ void ShowCheckResult(const OriginalSettings& original, const DownloadResult& fet
   const AgentState& agent = Agent();
   std::string connectionError;
   const bool connected = WebConnected(connectionError);
-  DebugLine("%lu TestMode=%s InternetConnected=%s", GetCurrentProcessId(), TrueFalse(agent.testMode),
+  DebugProcessLine("TestMode=%s InternetConnected=%s", TrueFalse(agent.testMode),
             TrueFalse(connected));
   switch (ResultBoxFor(true, false, isInfoFile, agent.testMode, connected)) {
     case CheckResultBox::kNone:
@@ -133,8 +133,7 @@ void AskBeforeShot(int& status) {
 
 void PerformShot() {
   AgentState& agent = Agent();
-  const uint32_t pid = GetCurrentProcessId();
-  DebugLine("%u Fire  %s", pid, SecondsDateText(GetNowSeconds()).c_str());
+  DebugProcessLine("Fire  %s", SecondsDateText(GetNowSeconds()).c_str());
   CheckTestMode(true);
   bool done = false;
 
@@ -156,17 +155,17 @@ void PerformShot() {
   context.testModeURL = agent.testModeURL;
   context.ownFileNames = OwnAgentFileNames();
   const Eligibility eligibility = GetOkToPerformAU(isInfoFile, original, info, context, SourceSizes());
-  DebugLine("%u GetOkToPerformAU=%d", pid, eligibility.code);
+  DebugProcessLine("GetOkToPerformAU=%d", eligibility.code);
   for (const std::string& note : eligibility.notes) WriteTrace(note);
   WriteTraceF("GetOkToPerformAU = %d - %s", eligibility.code, eligibility.text.c_str());
 
   if (eligibility.ok()) {
-    DebugLine("%u ==== PerformShot-1 ====", pid);
+    DebugProcessLine("==== PerformShot-1 ====");
     done = true;
     const CycleOutcome outcome = RunReleaseCycle(info);
     if (outcome == CycleOutcome::kDealtWith || outcome == CycleOutcome::kInstalled) RecordRelease(original, info);
     if (outcome == CycleOutcome::kInstalled) ReStartAutoUpdateExe();
-    DebugLine("%u ==== PerformShot-2 ====", pid);
+    DebugProcessLine("==== PerformShot-2 ====");
   }
 
   if (agent.interactiveCheck == 1) {
@@ -189,12 +188,12 @@ void AgentTimerTick() {
   const OriginalSettings original = OriginalFile();
   SetMsgBoxFont(original.FontName(), original.FontSize(), original.CharSet());
   if (plan.quit) PostQuitMessage(0);
-  DebugLine("%lu AutoUpdateTimerCount=%d", GetCurrentProcessId(), agent.autoUpdateTimerCount);
+  DebugProcessLine("AutoUpdateTimerCount=%d", agent.autoUpdateTimerCount);
 
   if (plan.considerCheck) {
     CheckTestMode(false);
     int status = ShotTimeStatus(agent, GetNowSeconds(), original.ProbeSecondsLast(), original.ProbeSecondsInterval());
-    DebugLine("%lu ShotTimeStatus=%d", GetCurrentProcessId(), status);
+    DebugProcessLine("ShotTimeStatus=%d", status);
     if (status == kOnlyShotOfRun) agent.probeEnabled = false;
     if (AskFirst(status, agent.interactiveCheck, GetOverrideSlot(kSlotAskBeforeCheck))) AskBeforeShot(status);
     if (status > kNoShot) PerformShot();

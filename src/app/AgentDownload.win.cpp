@@ -101,7 +101,7 @@ DownloadResult FetchAgentFile(const std::string& base, const std::string& name, 
   const std::string stored = GetExeDir(true) + address.name;
   result.source = address.folderPath;
 
-  DebugLine("%lu DownloadFileAU: %s", GetCurrentProcessId(), result.source.c_str());
+  DebugProcessLine("DownloadFileAU: %s", result.source.c_str());
   WriteTraceF("TestMode=%s", TrueFalse(agent.testMode));
   // The information file's name is the package's own; the others come from the server.
   if (kind != kInfoDownload) {

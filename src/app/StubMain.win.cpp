@@ -182,7 +182,7 @@ void DoRunStubWin() {
 
 void StubMain() {
   const std::string rawLine = GetCommandLineA();
-  DebugLine("%lu ==== STUB START ====> %s<", GetCurrentProcessId(), rawLine.c_str());
+  DebugProcessLine("==== STUB START ====> %s<", rawLine.c_str());
 
   g_ownPackage.reset(new TGFileInfo(GetExePath()));
   g_isUpdateAgent = g_ownPackage->IsUpdateAgent();
@@ -195,12 +195,12 @@ void StubMain() {
   WriteTraceF("=== START === %s", GetExePath().c_str());
   WriteTraceF("CommandLine=%s", rawLine.c_str());
   WriteTraceF("Agent Version=%s", GetFileVersionText(GetExePath()).c_str());
-  DebugLine("%lu ==== ThisIs_AutoUpdateProg=%s", GetCurrentProcessId(), TrueFalse(g_isUpdateAgent));
+  DebugProcessLine("==== ThisIs_AutoUpdateProg=%s", TrueFalse(g_isUpdateAgent));
 
   DoRunStubWin();
 
   g_ownPackage.reset();
-  DebugLine("%lu ==== STUB END ====> %s<", GetCurrentProcessId(), rawLine.c_str());
+  DebugProcessLine("==== STUB END ====> %s<", rawLine.c_str());
   DebugOut() << EndLine;
   WriteTraceF("=== EXIT === %s", GetExePath().c_str());
   WriteTrace("");

@@ -42,7 +42,7 @@ constexpr uint32_t kHeldFilesLimitMs = 2000;
 // Nobody looks at a setup that shows no window, so it goes straight on.
 void PauseForViewer(SetupWorld& world, bool windowShown, const char* moment) {
   if (!windowShown) return;
-  DebugLine("%lu ==== pause 1000 ms: %s", GetCurrentProcessId(), moment);
+  DebugProcessLine("==== pause 1000 ms: %s", moment);
   world.Wait(1000);
 }
 
@@ -170,7 +170,7 @@ SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& w
   const std::string startUpLink = OriginalFile().StartUpLink();
   const std::string checkLink = OriginalFile().CheckforNewUpdateLink();
 
-  DebugLine("%lu ==== WinExec(Engine.exe) >>%s<<", GetCurrentProcessId(), commandLine.c_str());
+  DebugProcessLine("==== WinExec(Engine.exe) >>%s<<", commandLine.c_str());
   const std::string atomName = CompletionAtomName(launch.threadTag);
   GlobalAddAtomA(atomName.c_str());
 
@@ -179,10 +179,10 @@ SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& w
   PauseForViewer(world, foreground, "engine started");
   if (started) {
     result.exitCode = world.WaitForEngine();
-    DebugLine("%lu ==== Engine.exe ended: %lu", GetCurrentProcessId(), static_cast<unsigned long>(result.exitCode));
+    DebugProcessLine("==== Engine.exe ended: %lu", static_cast<unsigned long>(result.exitCode));
   } else {
     result.exitCode = kExitSetupFailed;
-    DebugLine("%lu ==== the engine could not be started", GetCurrentProcessId());
+    DebugProcessLine("==== the engine could not be started");
   }
   world.WaitForEngineDialogs(EngineDialogClass(launch.threadTag));
   PauseForViewer(world, foreground, "engine ended");
@@ -211,7 +211,7 @@ void ReportFailure(const ExtractOutcome& outcome, const LangLookup& words, bool 
     world.ShowError(text, words("Error", "Error"), words("BtnText", kDefaultButtonList),
                     StrToIntDef(words("Charset", "0"), 0));
   } else {
-    DebugLine("%lu ==== setup failed: %s", GetCurrentProcessId(), text.c_str());
+    DebugProcessLine("==== setup failed: %s", text.c_str());
   }
 }
 
@@ -221,14 +221,14 @@ void WriteAgentFromFront(const std::string& agentName) {
   const std::string reason = UnsafeNameReason(agentName);
   std::string front;
   if (!reason.empty() || !ReadFileText(GetExePath(), 0, front)) {
-    DebugLine("%lu ==== the update agent is not written: %s %s", GetCurrentProcessId(), agentName.c_str(),
+    DebugProcessLine("==== the update agent is not written: %s %s", agentName.c_str(),
               reason.c_str());
     return;
   }
   const std::string agentPath = SetupTempFolder() + "\\" + agentName;
   const std::string agent = AgentImageFromFront(front);
   if (!agent.empty() && WriteTextFile(agentPath, agent, FileDosDateTime(GetExePath()), false))
-    DebugLine("%lu New AU-Agent: %s", GetCurrentProcessId(), agentPath.c_str());
+    DebugProcessLine("New AU-Agent: %s", agentPath.c_str());
   else
     DeleteFileA(agentPath.c_str());
 }
@@ -269,7 +269,7 @@ void RemoveSetupTempFolder() {
   // remove, and no wait would let it go.
   const bool holdsOwnProgram = StartsWithText(g_setupTempFolder + "\\", GetExePath(), true);
   DeleteTreeWithin(g_setupTempFolder, false, holdsOwnProgram ? 0 : kHeldFilesLimitMs);
-  DebugLine("%lu ==== RemoveTempTime: %lld MS", GetCurrentProcessId(), MillisecondClock() - started);
+  DebugProcessLine("==== RemoveTempTime: %lld MS", MillisecondClock() - started);
 }
 
 bool SetupShowsNoWindow() { return SwitchPresent("/hide") || OwnPackage().SilentSetup(); }
@@ -395,7 +395,7 @@ void StartSetup(HWND window) {
     // Nothing is unpacked into a folder this run did not make.
     const std::string text = CreateFolderFailureText(GetTempDir(true) + "SETUP_", LastErrorText());
     if (SetupShowsNoWindow())
-      DebugLine("%lu ==== setup failed: %s", GetCurrentProcessId(), text.c_str());
+      DebugProcessLine("==== setup failed: %s", text.c_str());
     else
       MsgError(0, text, own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList), own.Charset());
     SetProcessExitCode(kExitCannotWrite);

@@ -35,7 +35,7 @@ const char kCloseProductFallback[] = "Please close PROG_NAME now, so that its up
 const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
 
 void CycleLine(int step) {
-  DebugLine("%lu ==== PerformAutoUpdate-%d ====", GetCurrentProcessId(), step);
+  DebugProcessLine("==== PerformAutoUpdate-%d ====", step);
 }
 
 // The downloaded package, deleted however the cycle ends. Only a file the

@@ -102,14 +102,14 @@ Attempt Download(const TGFileInfo& own, const std::string& source, const std::st
 
   SetDownloadAbort(false);
   EnsureProgressNotifier(ProgressCallback);
-  DebugLine("%lu ==== RunWebPackage: %s >> %s", GetCurrentProcessId(), attempt.address.c_str(),
+  DebugProcessLine("==== RunWebPackage: %s >> %s", attempt.address.c_str(),
             attempt.packagePath.c_str());
   const int64_t started = MillisecondClock();
   std::string error = Fetch(hidden ? nullptr : MainWindowHandle(), attempt.address, attempt.packagePath);
   // A body that ended early never takes the destination's name.
   if (error.empty() && !FileExists(attempt.packagePath)) error = IncompleteDownloadText(attempt.address);
   if (error.empty())
-    DebugLine("%lu ==== RunWebPackage: downloaded %lld bytes in %lld ms", GetCurrentProcessId(),
+    DebugProcessLine("==== RunWebPackage: downloaded %lld bytes in %lld ms",
               FileSizeByName(attempt.packagePath), MillisecondClock() - started);
   // The pauses let a person see the full bar; nobody looks at a hidden setup.
   if (!hidden) WaitWithMessages(0, 300);
@@ -129,7 +129,7 @@ std::string PublisherRefusal(const TGFileInfo& own, const Attempt& attempt) {
   if (pin.empty()) return std::string();
   const std::string problem = PublisherSignatureProblem(attempt.packagePath, pin);
   if (problem.empty()) return std::string();
-  DebugLine("%lu ==== RunWebPackage: refused %s: %s", GetCurrentProcessId(), attempt.address.c_str(),
+  DebugProcessLine("==== RunWebPackage: refused %s: %s", attempt.address.c_str(),
             problem.c_str());
   return NotFromPublisherText(attempt.address);
 }
@@ -141,7 +141,7 @@ std::string RefusalOf(const TGFileInfo& own, const Attempt& attempt, bool downlo
   const RealPackageCheck check =
       CheckRealPackage(file, own, downloaded ? AnnouncedPackageSize(own.WebPackageSize()) : -1);
   if (check.fault != RealPackageFault::kNone)
-    DebugLine("%lu ==== RunWebPackage: refused %s: %s", GetCurrentProcessId(), attempt.address.c_str(),
+    DebugProcessLine("==== RunWebPackage: refused %s: %s", attempt.address.c_str(),
               check.detail.c_str());
   switch (check.fault) {
     case RealPackageFault::kNone:
@@ -193,7 +193,7 @@ void RunWebPackage(const std::string& tempFolder, const std::string& source, con
   if (attempt.outcome == Outcome::kDeclined) SetProcessExitCode(kExitSetupCancelled);
   if (attempt.outcome == Outcome::kFailed) {
     SetProcessExitCode(kExitSetupFailed);
-    DebugLine("%lu ==== RunWebPackage: %s", GetCurrentProcessId(), attempt.error.c_str());
+    DebugProcessLine("==== RunWebPackage: %s", attempt.error.c_str());
   }
   if (!attempt.error.empty() && attempt.outcome != Outcome::kReady)
     MsgError(0, attempt.error, own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList),

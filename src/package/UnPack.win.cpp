@@ -171,7 +171,7 @@ bool Extraction::Fail(ExtractStatus status, const std::string& file, const std::
   outcome_.file = file;
   outcome_.detail = detail;
   outcome_.systemError = systemError;
-  DebugLine("%lu ==== extraction failed: %s: %s", GetCurrentProcessId(), file.c_str(), detail.c_str());
+  DebugProcessLine("==== extraction failed: %s: %s", file.c_str(), detail.c_str());
   return false;
 }
 
@@ -309,7 +309,7 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
     SetLastError(error);
     return Fail(ExtractStatus::kSaveFailed, agentPath, LastErrorText(), error);
   }
-  DebugLine("%lu New AU-Agent: %s", GetCurrentProcessId(), agentPath.c_str());
+  DebugProcessLine("New AU-Agent: %s", agentPath.c_str());
   return true;
 }
 
@@ -406,7 +406,7 @@ ExtractOutcome Extraction::Run() {
   DebugLine("UnCompressTime: %lld MS\r\n", MillisecondClock() - started);
   // Lets a person see the full bar; nobody looks at a setup without a window.
   if (request_.windowShown) {
-    DebugLine("%lu ==== pause 500 ms: unpacked", GetCurrentProcessId());
+    DebugProcessLine("==== pause 500 ms: unpacked");
     WaitWithMessages(0, 500);
   }
   return outcome_;

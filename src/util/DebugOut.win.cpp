@@ -1,7 +1,10 @@
 #include <windows.h>
 
+#include <cstdarg>
+
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
+#include "util/Format.h"
 #include "util/Handles.win.h"
 
 namespace stub {
@@ -35,6 +38,13 @@ void StartDebugOut() {
 }
 
 void DebugMsg(const char* text) { DebugMsgTo(text, kDebugTarget, kDebugFilePath); }
+
+void DebugProcessLine(const char* pattern, ...) {
+  va_list values;
+  va_start(values, pattern);
+  DebugOut() << GetCurrentProcessId() << ' ' << FormatList(pattern, values) << EndLine;
+  va_end(values);
+}
 
 void DebugMsgTo(const char* text, uint8_t target, const std::string& debugFile) {
   if (!text) return;

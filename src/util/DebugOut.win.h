@@ -9,6 +9,9 @@ namespace stub {
 // Registers the viewer message, sets up the lock and binds DebugOut() to
 // DebugMsg. Called once at program start, before any debug text is written.
 void StartDebugOut();
+// One debug line (as DebugLine) that begins with the process's id and a blank,
+// so the lines of a setup, its engine and the agents can be told apart.
+void DebugProcessLine(const char* pattern, ...) STUB_FORMAT_CHECK(1, 2);
 // Delivers one piece of debug text to the build's targets (kDebugTarget).
 void DebugMsg(const char* text);
 // The same with the targets and the debug file chosen by the caller (tests).
