@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "app/AgentBoxes.win.h"
 #include "app/AgentDownload.win.h"
 #include "app/AutoInform.win.h"
 #include "app/MainWindow.win.h"
@@ -94,21 +95,21 @@ void ShowCheckResult(const OriginalSettings& original, const DownloadResult& fet
     case CheckResultBox::kNoConnection: {
       std::string text = original.AutoUpdateText(2);
       if (!connectionError.empty()) text += "<P><P>" + connectionError;
-      MsgError(0, text, original.ErrorCaption(), original.BtnText(), original.CharSet());
+      AgentError(0, text, original);
       break;
     }
     case CheckResultBox::kFetchFailed: {
       const std::string text = FetchFailureText(fetch.errorText, fetch.source, fetch.gotContent,
                                                 original.AutoUpdateText(4), original.AutoUpdateText(5));
       WriteTraceF("ERROR: %s", text.c_str());
-      MsgError(0, text, original.ErrorCaption(), original.BtnText(), original.CharSet());
+      AgentError(0, text, original);
       break;
     }
     case CheckResultBox::kNothingToDo: {
       std::string text = original.AutoUpdateText(21);
       if (DeveloperMode())
         text += "<P><P>(" + IntToStr(eligibility.code) + " - " + eligibility.text + ")   ";
-      MsgWarning(1, text, original.AttentionCaption(), original.BtnText(), original.CharSet(), 0);
+      AgentWarning(1, text, original);
       break;
     }
   }
@@ -128,7 +129,7 @@ void AskBeforeShot(int& status) {
   const std::string text = ReplaceString(original.AutoUpdateText(22, "") + where + original.AutoUpdateText(24, "") +
                                              note,
                                          "PROG_NAME", original.ProgramName());
-  if (!MsgYesNo(1, text, original.ConfirmCaption(), original.BtnText(), original.CharSet(), 0)) status = kNoShot;
+  if (!AgentYesNo(1, text, original)) status = kNoShot;
 }
 
 void PerformShot() {

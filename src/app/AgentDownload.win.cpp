@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "app/AgentBoxes.win.h"
 #include "app/MainWindow.win.h"
 #include "app/StubMain.win.h"
 #include "app/WebSource.win.h"
@@ -12,7 +13,6 @@
 #include "package/TGFileInfo.h"
 #include "package/Token.h"
 #include "package/WebPackage.h"
-#include "ui/MsgBox.win.h"
 #include "update/AgentState.win.h"
 #include "update/Settings.win.h"
 #include "update/UpdateSource.h"
@@ -156,12 +156,12 @@ DownloadResult FetchAgentFile(const std::string& base, const std::string& name, 
       WebNotFoundText(target, "", result.source, message);
       if (!target.empty()) DeleteFileA(target.c_str());
       WriteTraceF("ERROR: %s refused: %s", target.c_str(), refusal.reason.c_str());
-      MsgError(0, message, original.ErrorCaption(), original.BtnText(), original.CharSet());
+      AgentError(0, message, original);
     }
   } else if (result.source.size() > 2 && InfoFile().RequestConfirmationBeforeDownload()) {
     result.errorText = FailureNotice(original, result.source);
     WriteTraceF("ATTENTION: %s", result.errorText.c_str());
-    MsgWarning(0, result.errorText, original.AttentionCaption(), original.BtnText(), original.CharSet(), 0);
+    AgentWarning(0, result.errorText, original);
   }
   return result;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "app/AgentBoxes.win.h"
 #include "app/AgentDownload.win.h"
 #include "app/StubMain.win.h"
 #include "app/StubSetup.win.h"
@@ -11,7 +12,6 @@
 #include "env/ShellFolders.win.h"
 #include "env/Trace.win.h"
 #include "package/TGFileInfo.h"
-#include "ui/MsgBox.win.h"
 #include "update/AgentState.win.h"
 #include "update/Settings.win.h"
 #include "update/UpdateSource.h"
@@ -63,9 +63,9 @@ bool Confirm(Prompt prompt, const std::string& text, const OriginalSettings& ori
   if (prompt == Prompt::kNone) return true;
   bool yes = true;
   if (prompt == Prompt::kNotice) {
-    MsgWarning(2, text, original.AttentionCaption(), original.BtnText(), original.CharSet(), 0);
+    AgentWarning(2, text, original);
   } else {
-    yes = MsgYesNo(0, text, original.ConfirmCaption(), original.BtnText(), original.CharSet(), 0);
+    yes = AgentYesNo(0, text, original);
   }
   WaitWithMessages(50, pauseMs);
   return yes;
@@ -89,7 +89,7 @@ ShutDownResult ShutDownProduct(const std::string& product, const std::string& me
     text = ReplaceString(text, "PROG_NAME", FileNamePart(product));
     DebugLine("s1=%s<", text.c_str());
     while (IsProgramRunning(product))
-      MsgWarning(0, text, original.AttentionCaption(), original.BtnText(), original.CharSet(), 0);
+      AgentWarning(0, text, original);
   }
   CycleLine(8);
   switch (plan.action) {
@@ -170,11 +170,10 @@ UpdateOutcome RunCycle() {
   const std::string closing = ReplaceString(original.AutoUpdateText(16, ""), "PROG_NAME", info.ProgramName());
   switch (ClosingPrompt(installed, info.InformFinish(), interactive, restart)) {
     case Prompt::kQuestion:
-      answer = MsgYesNo(1, closing + original.AutoUpdateText(17, ""), original.ConfirmCaption(), original.BtnText(),
-                        original.CharSet(), 0);
+      answer = AgentYesNo(1, closing + original.AutoUpdateText(17, ""), original);
       break;
     case Prompt::kNotice:
-      MsgWarning(1, closing, original.AttentionCaption(), original.BtnText(), original.CharSet(), 0);
+      AgentWarning(1, closing, original);
       break;
     case Prompt::kNone:
       break;
