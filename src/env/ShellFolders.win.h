@@ -14,8 +14,8 @@ const FolderSource& SystemFolders();
 // FixTrailingBackslash with the system code page's lead bytes.
 std::string FixTrailingBackslash(const std::string& path, bool add);
 
-// Full path of the running program file.
-std::string GetExePath();
+// Full path of the running program file (read once: it does not change).
+const std::string& GetExePath();
 std::string GetExeDir(bool withBackslash);
 std::string GetWindowsDir(bool withBackslash);
 std::string GetSystemDir(bool withBackslash);
