@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "package/ByteSource.h"
@@ -44,14 +43,16 @@ struct BlockUnpack {
 // The longest name part a block may have.
 constexpr size_t kMaxNamePart = 32768;
 
+// Gets a block's name part; says whether its contents are wanted.
+using NameSink = FunctionRef<bool(const std::string& namePart)>;
+
 // Unpacks one block (inflated when compressed, copied when stored), splitting
 // it at its first byte 0: `onName` gets the name part and says whether the
 // contents are wanted; `onContent` then gets them in pieces. The contents are
 // read and checked to the end either way, so a damaged stream always gives
 // zlibError. A block without a byte 0 names no file: nothing is handed on.
-BlockUnpack UnpackBlock(ByteSource& source, const BlockRef& block,
-                        const std::function<bool(const std::string& namePart)>& onName, const PieceSink& onContent,
-                        const PumpRoutine& pump);
+BlockUnpack UnpackBlock(ByteSource& source, const BlockRef& block, NameSink onName, PieceSink onContent,
+                        PumpRoutine pump);
 
 // --- volumes -------------------------------------------------------------------------
 

@@ -32,8 +32,8 @@ std::string Complaint(const z_stream& stream, int code) {
 
 }  // namespace
 
-InflateResult InflateStream(ByteSource& source, uint64_t offset, uint64_t size, const PieceSink& sink,
-                            const PumpRoutine& pump) {
+InflateResult InflateStream(ByteSource& source, uint64_t offset, uint64_t size, PieceSink sink,
+                            PumpRoutine pump) {
   InflateResult result;
   Inflater inflater;
   z_stream& z = *inflater;
@@ -73,8 +73,8 @@ InflateResult InflateStream(ByteSource& source, uint64_t offset, uint64_t size, 
   }
 }
 
-uint64_t CopyStored(ByteSource& source, uint64_t offset, uint64_t size, const PieceSink& sink,
-                    const PumpRoutine& pump) {
+uint64_t CopyStored(ByteSource& source, uint64_t offset, uint64_t size, PieceSink sink,
+                    PumpRoutine pump) {
   std::vector<char> piece(kBlockPiece);
   uint64_t copied = 0;
   while (copied < size) {
@@ -88,7 +88,7 @@ uint64_t CopyStored(ByteSource& source, uint64_t offset, uint64_t size, const Pi
   return copied;
 }
 
-InflateResult InflateBlock(const std::string& compressed, std::string& inflated, const PumpRoutine& pump) {
+InflateResult InflateBlock(const std::string& compressed, std::string& inflated, PumpRoutine pump) {
   MemorySource source(compressed);
   inflated.clear();
   return InflateStream(

@@ -5,17 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "package/ByteSource.h"
+#include "util/FunctionRef.h"
 
 namespace stub {
 
 // Receives unpacked bytes in pieces of at most 64 KiB.
-using PieceSink = std::function<void(const char* data, size_t size)>;
+using PieceSink = FunctionRef<void(const char* data, size_t size)>;
 // Called between pieces to keep the thread's window messages flowing.
-using PumpRoutine = std::function<void()>;
+using PumpRoutine = FunctionRef<void()>;
 
 // What became of one zlib stream.
 struct InflateResult {
@@ -29,15 +29,15 @@ struct InflateResult {
 // handing the output to `sink` as it comes. Bytes after the stream's end are
 // ignored. A stream that is damaged, ends before its end mark or needs a
 // dictionary stops there with zlib's complaint.
-InflateResult InflateStream(ByteSource& source, uint64_t offset, uint64_t size, const PieceSink& sink,
-                            const PumpRoutine& pump);
+InflateResult InflateStream(ByteSource& source, uint64_t offset, uint64_t size, PieceSink sink,
+                            PumpRoutine pump);
 
 // The same for stored bytes: copies them to `sink` in pieces.
-uint64_t CopyStored(ByteSource& source, uint64_t offset, uint64_t size, const PieceSink& sink,
-                    const PumpRoutine& pump);
+uint64_t CopyStored(ByteSource& source, uint64_t offset, uint64_t size, PieceSink sink,
+                    PumpRoutine pump);
 
 // A whole zlib stream inflated into `inflated` (for small data; blocks of a
 // package go through InflateStream).
-InflateResult InflateBlock(const std::string& compressed, std::string& inflated, const PumpRoutine& pump = nullptr);
+InflateResult InflateBlock(const std::string& compressed, std::string& inflated, PumpRoutine pump = nullptr);
 
 }  // namespace stub

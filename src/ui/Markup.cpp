@@ -45,7 +45,7 @@ int32_t MarkupLineHeight(int32_t characterHeight, int32_t externalLeading, const
 }
 
 TextSize MeasureMarkupText(const std::string& text, int32_t lineHeight,
-                           const std::function<int32_t(const std::string&)>& extentWidth) {
+                           FunctionRef<int32_t(const std::string&)> extentWidth) {
   const std::string measured = text.empty() ? std::string(" ") : text;
   std::vector<std::string> lines;
   size_t from = 0;
@@ -66,7 +66,7 @@ TextSize MeasureMarkupText(const std::string& text, int32_t lineHeight,
   return size;
 }
 
-int32_t FitPaneWidth(const TextSize& measured, const PaneRequestAt& requestAt) {
+int32_t FitPaneWidth(const TextSize& measured, PaneRequestAt requestAt) {
   int32_t widest = measured.width;
   for (int i = 0; i <= 20; ++i) {
     const int32_t width = measured.width + 10 * i;

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "util/FunctionRef.h"
 
 namespace stub {
 
@@ -54,16 +55,16 @@ int32_t MarkupLineHeight(int32_t characterHeight, int32_t externalLeading, const
 // (width div 600 + 1) lines of height; a last empty line adds nothing; an
 // empty text counts as one blank. The width is at most 600.
 TextSize MeasureMarkupText(const std::string& text, int32_t lineHeight,
-                           const std::function<int32_t(const std::string&)>& extentWidth);
+                           FunctionRef<int32_t(const std::string&)> extentWidth);
 
 // What the pane asks for once set to a width: its request-resize size.
-using PaneRequestAt = std::function<TextSize(int32_t paneWidth)>;
+using PaneRequestAt = FunctionRef<TextSize(int32_t paneWidth)>;
 
 // The pane width that shows every line at the measured height. Widens from the
 // measured width in steps of 10 (at most 20 steps) until the pane asks for no
 // more height than measured; if none suffices, the widest width the pane asked
 // for plus 10. Bold text is wider than the plain measure, which is why this
 // exists; `requestAt` sets the pane's width and returns its request.
-int32_t FitPaneWidth(const TextSize& measured, const PaneRequestAt& requestAt);
+int32_t FitPaneWidth(const TextSize& measured, PaneRequestAt requestAt);
 
 }  // namespace stub
