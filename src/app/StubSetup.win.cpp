@@ -56,7 +56,7 @@ const char kRunFolderMark[] = "~stub.run";
 bool MakeRunFolder(const std::string& folder) {
   if (IsFolderLeftByOurRun(folder)) DeleteTree(folder, true);
   if (!CreatePrivateFolder(folder)) return false;
-  WriteTextFile(folder + "\\" + kRunFolderMark, "", 0, false);
+  WriteTextFile(PathIn(folder, kRunFolderMark), "", 0, false);
   return true;
 }
 
@@ -225,7 +225,7 @@ void WriteAgentFromFront(const std::string& agentName) {
               reason.c_str());
     return;
   }
-  const std::string agentPath = SetupTempFolder() + "\\" + agentName;
+  const std::string agentPath = PathIn(SetupTempFolder(), agentName);
   const std::string agent = AgentImageFromFront(front);
   if (!agent.empty() && WriteTextFile(agentPath, agent, FileDosDateTime(GetExePath()), false))
     DebugProcessLine("New AU-Agent: %s", agentPath.c_str());
@@ -240,10 +240,10 @@ std::string DamagedPackageMessage(const TGFileInfo& words, const std::string& pa
 }
 
 bool IsFolderLeftByOurRun(const std::string& folder) {
-  return DirectoryExists(folder) && !IsLink(folder) && FileExists(folder + "\\" + kRunFolderMark);
+  return DirectoryExists(folder) && !IsLink(folder) && FileExists(PathIn(folder, kRunFolderMark));
 }
 
-void RemoveRunFolderMark(const std::string& folder) { DeleteFileA((folder + "\\" + kRunFolderMark).c_str()); }
+void RemoveRunFolderMark(const std::string& folder) { DeleteFileA(PathIn(folder, kRunFolderMark).c_str()); }
 
 std::string SetupTempFolder() {
   if (!g_setupTempFolder.empty()) return g_setupTempFolder;

@@ -90,7 +90,7 @@ Attempt Download(const TGFileInfo& own, const std::string& source, const std::st
                  const std::string& folder, bool hidden) {
   Attempt attempt;
   attempt.address = PackageAddress(source, packageName);
-  attempt.packagePath = folder + "\\" + DownloadFileName(packageName);
+  attempt.packagePath = PathIn(folder, DownloadFileName(packageName));
   SetStatusText(own.LangString("s10", "Downloading File..."), own.FontName(), own.Charset(), own.FontSize());
   if (own.ShowActivityBar()) ShowActivityBar();
   if (own.ConfirmDownload() && !hidden && !DownloadWanted(own)) {

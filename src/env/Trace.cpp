@@ -17,7 +17,7 @@ std::string TraceFileNameFor(const std::string& programPath) {
   // Exactly one backslash between the folder and the name.
   size_t keep = folder.size();
   while (keep > 0 && (folder[keep - 1] == '\\' || folder[keep - 1] == '/')) --keep;
-  return folder.substr(0, keep) + "\\" + name;
+  return PathIn(folder.substr(0, keep), name);
 }
 
 std::string TraceLine(const std::string& stamp, uint32_t threadId, const std::string& indent,

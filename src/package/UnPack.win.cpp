@@ -203,7 +203,7 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
     unsafe = UnsafeNameReason(name.fileName);
     if (!unsafe.empty()) return false;
     if (name.isEngine) outcome_.engineEntry = name.name;
-    target = request_.destination + "\\" + name.fileName;
+    target = PathIn(request_.destination, name.fileName);
     // Opening for appending creates a missing file and says whether it was
     // there already; asking first would cost a second name lookup, and under
     // Wine every lookup of a missing name reads the whole folder.
@@ -269,7 +269,7 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
                 Format("The update agent's name \"%s\" is refused: %s.", request_.agentName.c_str(), unsafe.c_str()));
   if (firstBlockPosition_ == 0)
     return Fail(ExtractStatus::kDamaged, packagePath, "The package's header ends before its header strings do.");
-  const std::string agentPath = request_.destination + "\\" + request_.agentName;
+  const std::string agentPath = PathIn(request_.destination, request_.agentName);
   File agent;
   // The agent replaces a file of its name, but never one the package wrote.
   if (agent.Open(agentPath, File::Mode::Read)) {

@@ -5,6 +5,7 @@
 #include "package/PackageReader.h"
 #include "package/SetupCommand.h"
 #include "package/UnPack.h"
+#include "util/Files.h"
 #include "util/Format.h"
 #include "util/Text.h"
 
@@ -26,7 +27,7 @@ RealPackageCheck Fault(RealPackageFault fault, const std::string& detail) { retu
 
 std::string LocalPackagePath(const std::string& folder, const std::string& packageName) {
   if (!folder.empty() && folder.back() == '\\') return folder + packageName;
-  return folder + "\\" + packageName;
+  return PathIn(folder, packageName);
 }
 
 std::string PackageAddress(const std::string& folderAddress, const std::string& packageName) {

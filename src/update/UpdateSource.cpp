@@ -36,7 +36,7 @@ SourceAddress SourceAddressFor(const std::string& base, const std::string& name,
   SourceAddress source;
   source.name = PublishedNamePart(name);
   const std::string root = testMode ? testModeURL : base;
-  source.folderPath = root + "\\" + source.name;
+  source.folderPath = PathIn(root, source.name);
   // A drive path or share is no web address: asking the web for it only fails
   // with a confusing message instead of "not found".
   if (!testMode && !IsFolderSource(root)) source.webAddress = root + "/" + source.name;

@@ -9,6 +9,20 @@ std::string FileNamePart(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+std::string PathIn(const std::string& folder, const char* name) {
+  std::string path = folder;
+  path += '\\';
+  path += name;
+  return path;
+}
+
+std::string PathIn(const std::string& folder, const std::string& name) {
+  std::string path = folder;
+  path += '\\';
+  path += name;
+  return path;
+}
+
 std::string FileBaseName(const std::string& path, bool allExtensions) {
   std::string name = FileNamePart(path);
   for (size_t dot = name.rfind('.'); dot != std::string::npos; dot = name.rfind('.')) {

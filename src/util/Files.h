@@ -17,6 +17,10 @@ namespace stub {
 // The file-name part of a path: what follows the last backslash, slash or colon.
 std::string FileNamePart(const std::string& path);
 
+// `name` in `folder`: the two joined by one backslash (the folder has none at its end).
+std::string PathIn(const std::string& folder, const char* name);
+std::string PathIn(const std::string& folder, const std::string& name);
+
 // The file-name part of `path` (after its last "\", "/" or ":") without its
 // extension: the text from the last "." on is removed; with `allExtensions`
 // repeatedly, until no "." is left. Setup.AutoUpdate.exe gives
