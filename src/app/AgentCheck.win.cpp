@@ -21,6 +21,7 @@
 #include "util/Clock.win.h"
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
+#include "util/Format.h"
 #include "util/SystemInfo.win.h"
 #include "util/Text.h"
 
@@ -108,7 +109,7 @@ void ShowCheckResult(const OriginalSettings& original, const DownloadResult& fet
     case CheckResultBox::kNothingToDo: {
       std::string text = original.AutoUpdateText(21);
       if (DeveloperMode())
-        text += "<P><P>(" + IntToStr(eligibility.code) + " - " + eligibility.text + ")   ";
+        text += Format("<P><P>(%d - %s)   ", eligibility.code, eligibility.text.c_str());
       AgentWarning(1, text, original);
       break;
     }

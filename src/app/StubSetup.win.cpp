@@ -16,6 +16,7 @@
 #include "util/DebugOut.win.h"
 #include "util/ExitCodes.h"
 #include "util/Files.win.h"
+#include "util/Format.h"
 #include "util/Handles.win.h"
 #include "util/PrivateFolder.win.h"
 #include "util/Process.win.h"
@@ -248,9 +249,9 @@ void RemoveRunFolderMark(const std::string& folder) { DeleteFileA(PathIn(folder,
 std::string SetupTempFolder() {
   if (!g_setupTempFolder.empty()) return g_setupTempFolder;
   const std::string temp = GetTempDir(true);
-  const std::string base = "SETUP_" + IntToStr(FileDosDateTime(GetExePath()) & 0xFFFF);
+  const std::string base = Format("SETUP_%u", unsigned(FileDosDateTime(GetExePath()) & 0xFFFF));
   for (int n = 1; n < 1000 && g_setupTempFolder.empty(); ++n) {
-    const std::string name = n == 1 ? base : base + "_" + IntToStr(n);
+    const std::string name = n == 1 ? base : Format("%s_%d", base.c_str(), n);
     HANDLE claim = ClaimFolderName(name);
     if (!claim) continue;
     if (MakeRunFolder(temp + name)) {

@@ -5,7 +5,7 @@
 
 namespace stub {
 
-std::string ThreadTag(uint32_t threadId) { return "_" + IntToStr(threadId); }
+std::string ThreadTag(uint32_t threadId) { return Format("_%u", threadId); }
 std::string CompletionAtomName(const std::string& threadTag) { return "AutoUpdateAtomTokenByVireo" + threadTag; }
 std::string EngineDialogClass(const std::string& threadTag) { return ".SDialog_Class_Name." + threadTag; }
 

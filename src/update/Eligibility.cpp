@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "update/UpdateSource.h"
+#include "util/Format.h"
 #include "util/SUB.h"
 #include "util/Text.h"
 
@@ -30,7 +31,7 @@ bool ReAskDue(int64_t now, int64_t last, int64_t interval) {
 
 bool ValidVersionsOK(const std::string& validVersions, int32_t versionOriginal) {
   if (validVersions.empty()) return true;
-  return Pos("," + IntToStr(versionOriginal) + ",", "," + validVersions + ",") > 0;
+  return Pos(Format(",%d,", versionOriginal), "," + validVersions + ",") > 0;
 }
 
 bool SizesMatch(int32_t expected, int64_t actual) {
@@ -59,8 +60,8 @@ bool UpdateSizeOK(const InfoSettings& info, const CheckContext& context, const S
     actual = probe.webFileSize(source.webAddress);
   }
   if (SizesMatch(expected, actual)) return true;
-  notes.push_back("  InfoSize=" + IntToStr(expected));
-  notes.push_back("  HttpSize=" + IntToStr(actual));
+  notes.push_back(Format("  InfoSize=%lld", static_cast<long long>(expected)));
+  notes.push_back(Format("  HttpSize=%lld", static_cast<long long>(actual)));
   notes.push_back("  URL=" + measured);
   if (actual < 0) notes.push_back("  The size of the file at the source cannot be told");
   return false;
