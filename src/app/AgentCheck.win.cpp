@@ -62,18 +62,18 @@ void RecordRelease(OriginalSettings& original, const InfoSettings& info) {
   original.WriteStamp(info.Stamp());
 }
 
-int64_t FolderFileSize(const std::string& path) { return FileExists(path) ? FileSizeByName(path) : -1; }
-
-SizeProbe SourceSizes() {
-  SizeProbe probe;
-  probe.folderFileSize = FolderFileSize;
-  probe.internetConnected = [] {
+// The sizes of the update file in its folder and on the web.
+class SourceSizes : public SizeProbe {
+ public:
+  int64_t FolderFileSize(const std::string& path) const override {
+    return FileExists(path) ? FileSizeByName(path) : -1;
+  }
+  bool InternetConnected() const override {
     std::string ignored;
     return WebConnected(ignored);
-  };
-  probe.webFileSize = WebFileSize;
-  return probe;
-}
+  }
+  int64_t WebFileSize(const std::string& address) const override { return stub::WebFileSize(address); }
+};
 
 void FetchInfoFileOnly() {
   DebugOut() << "-------------- JustDownloadInfoFile ---------------" << EndLine;

@@ -54,10 +54,10 @@ bool UpdateSizeOK(const InfoSettings& info, const CheckContext& context, const S
   const SourceAddress source =
       SourceAddressFor(info.DownloadURL_UPDATE(), name, context.testMode, context.testModeURL);
   std::string measured = source.folderPath;
-  int64_t actual = probe.folderFileSize(source.folderPath);
-  if (actual < 0 && !source.webAddress.empty() && probe.internetConnected()) {
+  int64_t actual = probe.FolderFileSize(source.folderPath);
+  if (actual < 0 && !source.webAddress.empty() && probe.InternetConnected()) {
     measured = source.webAddress;
-    actual = probe.webFileSize(source.webAddress);
+    actual = probe.WebFileSize(source.webAddress);
   }
   if (SizesMatch(expected, actual)) return true;
   notes.push_back(Format("  InfoSize=%lld", static_cast<long long>(expected)));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,14 @@ std::string EligibilityCodeText(int code);
 
 // Where the size of the file on the update source is measured. The folder is
 // asked first; the web only outside test mode and when connected.
-struct SizeProbe {
-  std::function<int64_t(const std::string& path)> folderFileSize;  // -1 when no file is there
-  std::function<bool()> internetConnected;
-  std::function<int64_t(const std::string& address)> webFileSize;  // -1 when the server cannot tell
+class SizeProbe {
+ public:
+  virtual int64_t FolderFileSize(const std::string& path) const = 0;  // -1 when no file is there
+  virtual bool InternetConnected() const = 0;
+  virtual int64_t WebFileSize(const std::string& address) const = 0;  // -1 when the server cannot tell
+
+ protected:
+  ~SizeProbe() = default;
 };
 
 // What a check knows besides the two files.

@@ -56,24 +56,25 @@ struct Check {
   void Orig(const std::string& key, const std::string& value) { original->Write("OriginalSetup", key, value); }
   void Info(const std::string& key, const std::string& value) { info->Write("NewSetup", key, value); }
 
-  SizeProbe Probe() {
-    SizeProbe probe;
-    probe.folderFileSize = [this](const std::string& path) {
-      asked.push_back(path);
-      auto found = folderFiles.find(path);
-      return found == folderFiles.end() ? int64_t(-1) : found->second;
-    };
-    probe.internetConnected = [this] { return connected; };
-    probe.webFileSize = [this](const std::string& address) {
-      asked.push_back(address);
-      auto found = webFiles.find(address);
-      return found == webFiles.end() ? int64_t(-1) : found->second;
-    };
-    return probe;
-  }
+  // The sizes above, noting each address asked.
+  class Probe : public SizeProbe {
+   public:
+    explicit Probe(Check& check) : check_(check) {}
+    int64_t FolderFileSize(const std::string& path) const override { return Size(check_.folderFiles, path); }
+    bool InternetConnected() const override { return check_.connected; }
+    int64_t WebFileSize(const std::string& address) const override { return Size(check_.webFiles, address); }
+
+   private:
+    int64_t Size(const std::map<std::string, int64_t>& files, const std::string& address) const {
+      check_.asked.push_back(address);
+      auto found = files.find(address);
+      return found == files.end() ? int64_t(-1) : found->second;
+    }
+    Check& check_;
+  };
   Eligibility Run(bool fetched = true) {
     return GetOkToPerformAU(fetched, OriginalSettings(original, LocaleDateFormat()), InfoSettings(info, overrides),
-                            context, Probe());
+                            context, Probe(*this));
   }
 };
 
