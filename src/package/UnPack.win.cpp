@@ -3,6 +3,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <vector>
 
 #include "package/UnPack.win.h"
@@ -149,8 +150,12 @@ class Extraction {
   bool WriteAgent(ByteSource& source, const std::string& packagePath);
   // Whether the next volume is there, asking for it where someone may be asked.
   bool NextVolumeArrived(const std::string& path);
-  // Ends the extraction with a failure; always false.
-  bool Fail(ExtractStatus status, const std::string& file, const std::string& detail, uint32_t systemError = 0);
+  // Ends the extraction with a failure whose detail is made from a pattern and
+  // its values (util/Format.h); always false.
+  bool Fail(ExtractStatus status, const std::string& file, const char* pattern, ...) STUB_FORMAT_CHECK(4, 5);
+  // The same for the system's error `systemError`, which the detail describes.
+  bool FailBySystem(ExtractStatus status, const std::string& file, uint32_t systemError);
+  bool Failed(ExtractStatus status, const std::string& file, std::string detail, uint32_t systemError);
 
   const ExtractRequest& request_;
   ExtractUi& ui_;
@@ -165,13 +170,25 @@ class Extraction {
   WrittenFiles written_;
 };
 
-bool Extraction::Fail(ExtractStatus status, const std::string& file, const std::string& detail,
-                      uint32_t systemError) {
+bool Extraction::Fail(ExtractStatus status, const std::string& file, const char* pattern, ...) {
+  va_list values;
+  va_start(values, pattern);
+  std::string detail = FormatList(pattern, values);
+  va_end(values);
+  return Failed(status, file, std::move(detail), 0);
+}
+
+bool Extraction::FailBySystem(ExtractStatus status, const std::string& file, uint32_t systemError) {
+  SetLastError(systemError);
+  return Failed(status, file, LastErrorText(), systemError);
+}
+
+bool Extraction::Failed(ExtractStatus status, const std::string& file, std::string detail, uint32_t systemError) {
   outcome_.status = status;
   outcome_.file = file;
-  outcome_.detail = detail;
+  outcome_.detail = std::move(detail);
   outcome_.systemError = systemError;
-  DebugProcessLine("==== extraction failed: %s: %s", file.c_str(), detail.c_str());
+  DebugProcessLine("==== extraction failed: %s: %s", file.c_str(), outcome_.detail.c_str());
   return false;
 }
 
@@ -234,25 +251,24 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   const BlockUnpack result = UnpackBlock(source, block, onName, onContent, KeepMessagesFlowing);
   if (opened && (!result.zlibError.empty() || !result.complete || !writeOk)) TakeBack(file, target, existed, oldSize);
   if (!result.zlibError.empty())
-    return Fail(ExtractStatus::kDamaged, currentPath_, Format("A block does not unpack: %s.", result.zlibError.c_str()));
+    return Fail(ExtractStatus::kDamaged, currentPath_, "A block does not unpack: %s.", result.zlibError.c_str());
   if (!unsafe.empty())
-    return Fail(ExtractStatus::kDamaged, currentPath_,
-                Format("The file name \"%s\" is refused: %s.", name.fileName.c_str(), unsafe.c_str()));
+    return Fail(ExtractStatus::kDamaged, currentPath_, "The file name \"%s\" is refused: %s.", name.fileName.c_str(),
+                unsafe.c_str());
   if (!landsOn.empty())
     return Fail(ExtractStatus::kDamaged, currentPath_,
-                Format("The file name \"%s\" names the file \"%s\" that the package wrote already.",
-                       name.fileName.c_str(), landsOn.c_str()));
+                "The file name \"%s\" names the file \"%s\" that the package wrote already.", name.fileName.c_str(),
+                landsOn.c_str());
   if (result.nameTooLong)
-    return Fail(ExtractStatus::kDamaged, currentPath_,
-                Format("A block's name is longer than %u bytes.", unsigned(kMaxNamePart)));
+    return Fail(ExtractStatus::kDamaged, currentPath_, "A block's name is longer than %u bytes.",
+                unsigned(kMaxNamePart));
   if (!result.complete) return Fail(ExtractStatus::kDamaged, currentPath_, "A block could not be read to its end.");
   if (target.empty()) return true;  // no name part: nothing to save
 
   if (!writeOk) {
     // A file half written, or not at all, must never reach the engine.
     outcome_.dataSize = result.contentSize;
-    SetLastError(writeError);
-    return Fail(ExtractStatus::kSaveFailed, target, LastErrorText(), writeError);
+    return FailBySystem(ExtractStatus::kSaveFailed, target, writeError);
   }
   if (!existed) ui_.Progress(1, 0, 0, 0);
   written_.Wrote(id, name.fileName, true);
@@ -265,8 +281,8 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
 bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) {
   const std::string unsafe = UnsafeNameReason(request_.agentName);
   if (!unsafe.empty())
-    return Fail(ExtractStatus::kDamaged, packagePath,
-                Format("The update agent's name \"%s\" is refused: %s.", request_.agentName.c_str(), unsafe.c_str()));
+    return Fail(ExtractStatus::kDamaged, packagePath, "The update agent's name \"%s\" is refused: %s.",
+                request_.agentName.c_str(), unsafe.c_str());
   if (firstBlockPosition_ == 0)
     return Fail(ExtractStatus::kDamaged, packagePath, "The package's header ends before its header strings do.");
   const std::string agentPath = PathIn(request_.destination, request_.agentName);
@@ -276,8 +292,8 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
     const std::string landsOn = written_.Refused(IdOf(agent), "");
     if (!landsOn.empty())
       return Fail(ExtractStatus::kDamaged, packagePath,
-                  Format("The update agent's name \"%s\" names the file \"%s\" that the package wrote already.",
-                         request_.agentName.c_str(), landsOn.c_str()));
+                  "The update agent's name \"%s\" names the file \"%s\" that the package wrote already.",
+                  request_.agentName.c_str(), landsOn.c_str());
   }
   bool ok = agent.Open(agentPath, File::Mode::Create);
   DWORD error = ok ? 0 : GetLastError();
@@ -306,8 +322,7 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
     // A half-written agent must not reach the engine, which would install it.
     DeleteFileA(agentPath.c_str());
     outcome_.dataSize = firstBlockPosition_ + kTrailerSize;
-    SetLastError(error);
-    return Fail(ExtractStatus::kSaveFailed, agentPath, LastErrorText(), error);
+    return FailBySystem(ExtractStatus::kSaveFailed, agentPath, error);
   }
   DebugProcessLine("New AU-Agent: %s", agentPath.c_str());
   return true;
@@ -330,7 +345,7 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
   DebugLine("FileLen=%lld", static_cast<long long>(layout.logicalLength));
   const std::string damage = TrailerDamage(layout);
   if (!damage.empty()) {
-    Fail(ExtractStatus::kDamaged, path, damage);
+    Fail(ExtractStatus::kDamaged, path, "%s", damage.c_str());
     return Next::kStop;
   }
   if (volume_ == 1) {
@@ -338,8 +353,7 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
     packageId_ = last_.PackageId();
     ui_.Progress(0, int32_t(last_.FileCount()), 0, 1);
     if (!CreateFolderTree(request_.destination)) {
-      const DWORD error = GetLastError();
-      Fail(ExtractStatus::kFolderFailed, request_.destination, LastErrorText(), error);
+      FailBySystem(ExtractStatus::kFolderFailed, request_.destination, GetLastError());
       return Next::kStop;
     }
   }
@@ -355,7 +369,7 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
     if (!SaveBlock(source, block)) return Next::kStop;
   }
   if (walker.Damaged()) {
-    Fail(ExtractStatus::kDamaged, path, Format("Its contents do not fit in the file: %s.", walker.Error().c_str()));
+    Fail(ExtractStatus::kDamaged, path, "Its contents do not fit in the file: %s.", walker.Error().c_str());
     return Next::kStop;
   }
   if (volume_ == 1 && WritesAgentFor(request_.packagePath, request_.agentName) && !WriteAgent(source, path))
@@ -366,7 +380,7 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
 bool Extraction::NextVolumeArrived(const std::string& path) {
   if (!request_.mayAsk) {
     if (FileExists(path)) return true;
-    return Fail(ExtractStatus::kVolumeMissing, path, Format("Volume %d is missing.", int(volume_)));
+    return Fail(ExtractStatus::kVolumeMissing, path, "Volume %d is missing.", int(volume_));
   }
   if (!request_.forcePrompt && FileExists(path)) return true;
   EjectCD(path);
