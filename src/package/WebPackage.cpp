@@ -1,6 +1,7 @@
 #include "package/WebPackage.h"
 
 #include <algorithm>
+#include <cstdarg>
 
 #include "package/PackageReader.h"
 #include "package/SetupCommand.h"
@@ -21,7 +22,15 @@ std::string Hex32(uint32_t value) {
   return text;
 }
 
-RealPackageCheck Fault(RealPackageFault fault, const std::string& detail) { return {fault, detail}; }
+// The fault, its detail made from a pattern and its values.
+RealPackageCheck Fault(RealPackageFault fault, const char* pattern, ...) STUB_FORMAT_CHECK(2, 3);
+RealPackageCheck Fault(RealPackageFault fault, const char* pattern, ...) {
+  va_list values;
+  va_start(values, pattern);
+  RealPackageCheck check{fault, FormatList(pattern, values)};
+  va_end(values);
+  return check;
+}
 
 }  // namespace
 
@@ -55,27 +64,25 @@ RealPackageCheck CheckRealPackage(ByteSource& file, const TGFileInfo& front, int
   const PackageLayout layout = ReadLayout(file);
   const TrailerRecord& trailer = layout.trailer;
   if (layout.isPeImage && layout.storedLength > layout.physicalSize)
-    return Fault(RealPackageFault::kDamaged, Format("The file ends after %lld of its %lld bytes.",
-                                                    static_cast<long long>(layout.physicalSize),
-                                                    static_cast<long long>(layout.storedLength)));
+    return Fault(RealPackageFault::kDamaged, "The file ends after %lld of its %lld bytes.",
+                 static_cast<long long>(layout.physicalSize), static_cast<long long>(layout.storedLength));
   if (!layout.trailerFound || !trailer.HasMagic())
     return Fault(RealPackageFault::kNotAPackage, "The file is no setup package.");
 
   const uint32_t sum = PackageChecksum(file, trailer.TrailerLength());
   if (!ChecksumPasses(sum, trailer.Checksum()))
-    return Fault(RealPackageFault::kDamaged, Format("Its checksum is %s where the package says %s.",
-                                                    Hex32(sum).c_str(), Hex32(trailer.Checksum()).c_str()));
+    return Fault(RealPackageFault::kDamaged, "Its checksum is %s where the package says %s.", Hex32(sum).c_str(),
+                 Hex32(trailer.Checksum()).c_str());
   BlockWalker walker(file, layout, trailer.HeaderOffset());
   BlockRef block;
   while (walker.Next(block)) {
   }
   if (walker.Damaged())
-    return Fault(RealPackageFault::kDamaged, Format("Its contents do not fit in the file: %s.", walker.Error().c_str()));
+    return Fault(RealPackageFault::kDamaged, "Its contents do not fit in the file: %s.", walker.Error().c_str());
 
   if (expectedSize >= 0 && layout.physicalSize != uint64_t(expectedSize))
-    return Fault(RealPackageFault::kWrongSize, Format("It has %lld bytes where this setup expects %lld.",
-                                                      static_cast<long long>(layout.physicalSize),
-                                                      static_cast<long long>(expectedSize)));
+    return Fault(RealPackageFault::kWrongSize, "It has %lld bytes where this setup expects %lld.",
+                 static_cast<long long>(layout.physicalSize), static_cast<long long>(expectedSize));
   if (!front.SameWebToken(TGFileInfo(file)))
     return Fault(RealPackageFault::kForeignToken, "It belongs to another product.");
   return {};
