@@ -28,14 +28,14 @@ std::string SaveFailureText(const std::string& target, const std::string& system
                 static_cast<long long>(int64_t(bytesFree)));
 }
 
-std::string DamagedPackageMessage(const LangLookup& lang, const std::string& packagePath, const std::string& detail) {
+std::string DamagedPackageMessage(LangLookup lang, const std::string& packagePath, const std::string& detail) {
   const std::string own = lang("s7", "");
   if (!own.empty()) return Format("%s<P><P>%s", own.c_str(), detail.c_str());
   return Format("%s<P><P>The setup file is damaged and cannot be unpacked!<P><P>%s", packagePath.c_str(),
                 detail.c_str());
 }
 
-std::string FailureText(const ExtractOutcome& outcome, const LangLookup& lang, const SaveState& state) {
+std::string FailureText(const ExtractOutcome& outcome, LangLookup lang, const SaveState& state) {
   switch (outcome.status) {
     case ExtractStatus::kDone:
     case ExtractStatus::kCancelled:

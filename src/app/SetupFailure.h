@@ -20,7 +20,7 @@ struct SaveState {
 
 // The markup text of the box for an extraction that did not end in kDone, or
 // empty when there is nothing to tell (the user cancelled).
-std::string FailureText(const ExtractOutcome& outcome, const LangLookup& lang, const SaveState& state);
+std::string FailureText(const ExtractOutcome& outcome, LangLookup lang, const SaveState& state);
 
 // The process exit code for an extraction that did not end in kDone
 // (util/ExitCodes.h): cancelled 2; a damaged, incomplete or missing package 1;
@@ -33,6 +33,6 @@ std::string SaveFailureText(const std::string& target, const std::string& system
                             int64_t fileSize, double bytesFree);
 // A damaged package: the package's own words ("s7") when its language table
 // has them, otherwise a plain English text naming the file; then what was found.
-std::string DamagedPackageMessage(const LangLookup& lang, const std::string& packagePath, const std::string& detail);
+std::string DamagedPackageMessage(LangLookup lang, const std::string& packagePath, const std::string& detail);
 
 }  // namespace stub

@@ -142,9 +142,10 @@ class WindowSetupWorld : public SetupWorld {
 };
 
 // The package's texts, as the setup run's pure helpers take them.
-LangLookup LanguageOf(const TGFileInfo& info) {
-  return [&info](const char* key, const char* fallback) { return info.LangString(key, fallback); };
-}
+struct PackageWords {
+  const TGFileInfo& info;
+  std::string operator()(const char* key, const char* fallback) const { return info.LangString(key, fallback); }
+};
 
 bool TempSpaceSufficient(const std::string& folder, const TGFileInfo& info, SetupWorld& world) {
   return info.TempSpaceNeeded(folder) < world.FreeBytes(folder) && DirectoryExists(folder);
@@ -153,7 +154,7 @@ bool TempSpaceSufficient(const std::string& folder, const TGFileInfo& info, Setu
 bool ConfirmTempSpace(const std::string& folder, const TGFileInfo& info, SetupWorld& world) {
   const int64_t needed = int64_t(info.TempSpaceNeeded(folder));
   const int64_t available = int64_t(world.FreeBytes(folder));
-  const std::string question = TempSpaceQuestion(info.InformTempExtraction(), folder, needed, available, LanguageOf(info));
+  const std::string question = TempSpaceQuestion(info.InformTempExtraction(), folder, needed, available, PackageWords{info});
   if (question.empty()) return true;
   return world.AskYesNo(question, info.LangString("Confirm", "Confirm"), info.LangString("BtnText", kDefaultButtonList),
                         info.Charset());
@@ -200,7 +201,7 @@ SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& w
 
 // Tells why the setup ends without an engine: a box in the foreground; in a
 // hidden setup nobody may be kept waiting, so the text goes to the debug channel.
-void ReportFailure(const ExtractOutcome& outcome, const LangLookup& words, bool foreground, SetupWorld& world) {
+void ReportFailure(const ExtractOutcome& outcome, LangLookup words, bool foreground, SetupWorld& world) {
   SaveState state;
   if (outcome.status == ExtractStatus::kSaveFailed) {
     state.fileSize = FileSizeByName(outcome.file);
@@ -237,7 +238,7 @@ void WriteAgentFromFront(const std::string& agentName) {
 }  // namespace
 
 std::string DamagedPackageMessage(const TGFileInfo& words, const std::string& packagePath, const std::string& detail) {
-  return DamagedPackageMessage(LanguageOf(words), packagePath, detail);
+  return DamagedPackageMessage(PackageWords{words}, packagePath, detail);
 }
 
 bool IsFolderLeftByOurRun(const std::string& folder) {
@@ -360,8 +361,8 @@ SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
       result.exitCode = FailureExitCode(outcome);
       // A file that is no package (an empty volume named on the command
       // line, say) has no words of its own; the running package speaks.
-      const bool ownWords = info.LanguageTable().empty() && setup.ownWords;
-      ReportFailure(outcome, ownWords ? setup.ownWords : LanguageOf(info), setup.foreground, world);
+      const bool ownWords = info.LanguageTable().empty() && setup.ownPackage;
+      ReportFailure(outcome, PackageWords{ownWords ? *setup.ownPackage : info}, setup.foreground, world);
     }
   }
   // A folder of this run's own goes with it; the caller's folder stays for the caller.
@@ -380,7 +381,7 @@ bool RunSetup(const std::string& tempFolder, const std::string& packagePath, con
   request.ownPath = GetExePath();
   request.isUpdateAgent = IsUpdateAgent();
   request.threadId = GetCurrentThreadId();
-  request.ownWords = LanguageOf(OwnPackage());
+  request.ownPackage = &OwnPackage();
   WindowSetupWorld world;
   const SetupResult result = RunSetup(request, world);
   SetProcessExitCode(result.exitCode);

@@ -14,6 +14,8 @@
 
 namespace stub {
 
+class TGFileInfo;
+
 // The setup's entry on the main window's first tick: runs the setup (or hands
 // an internet front over) and ends the message loop.
 void StartSetup(HWND window);
@@ -69,8 +71,8 @@ struct SetupRequest {
   std::string ownPath;        // the running program's full path (/OriginExe=)
   bool isUpdateAgent = false; // the running program is an update agent (/AutoUpdateProg)
   uint32_t threadId = 0;      // names the completion atom and the engine's dialog class
-  // The running package's texts, for a package path that names no package.
-  LangLookup ownWords;
+  // The running package, whose texts speak for a package path that names no package.
+  const TGFileInfo* ownPackage = nullptr;
 };
 
 struct SetupResult {
@@ -103,7 +105,6 @@ void RunWebPackage(const std::string& tempFolder, const std::string& source, con
 // The text of the damaged-package box: the package's own words ("s7") when
 // its language table has them, otherwise a plain English text naming the
 // file, followed by what was found.
-class TGFileInfo;
 std::string DamagedPackageMessage(const TGFileInfo& words, const std::string& packagePath, const std::string& detail);
 
 // The setup's own temp folder: the temp folder + "SETUP_" + the time of day of

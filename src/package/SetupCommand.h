@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "util/FunctionRef.h"
 
 namespace stub {
 
@@ -40,12 +41,12 @@ std::string EngineFileName(const std::string& engineEntry);
 std::string MBText(int64_t bytes);
 
 // Looks a text of the package's language table up: key, English default (both
-// the program's own constants, hence C strings).
-using LangLookup = std::function<std::string(const char* key, const char* fallback)>;
+// the program's own constants, hence C strings). Borrowed for the call.
+using LangLookup = FunctionRef<std::string(const char* key, const char* fallback)>;
 
 // The temp-space question, or empty when nothing needs asking: asked when the
 // package wants the notice (option bit 0) or when space is short.
 std::string TempSpaceQuestion(bool noticeOption, const std::string& folder, int64_t needed, int64_t available,
-                              const LangLookup& lang);
+                              LangLookup lang);
 
 }  // namespace stub

@@ -67,8 +67,8 @@ TEST(TempSpace, MegabyteText) {
 
 TEST(TempSpace, QuestionTexts) {
   std::map<std::string, std::string> german = {{"s3", "Wenig Platz auf <DRIVE><P>"}};
-  LangLookup english = [](const std::string&, const std::string& fallback) { return fallback; };
-  LangLookup translated = [&](const std::string& key, const std::string& fallback) {
+  auto english = [](const std::string&, const std::string& fallback) { return fallback; };
+  auto translated = [&](const std::string& key, const std::string& fallback) {
     auto it = german.find(key);
     return it == german.end() ? fallback : it->second;
   };

@@ -22,7 +22,7 @@ ExtractOutcome Outcome(ExtractStatus status, const std::string& file, const std:
 }
 
 // A language table with the given keys; every other key gives its default.
-LangLookup Language(std::map<std::string, std::string> texts) {
+auto Language(std::map<std::string, std::string> texts) {
   return [texts](const std::string& key, const std::string& fallback) {
     const auto found = texts.find(key);
     return found == texts.end() ? fallback : found->second;
@@ -32,8 +32,8 @@ LangLookup Language(std::map<std::string, std::string> texts) {
 }  // namespace
 
 TEST(SetupFailure, TextsInThePackagesWords) {
-  const LangLookup english = Language({});
-  const LangLookup german = Language({{"s7", "Prüfsumme falsch!"}});
+  const auto english = Language({});
+  const auto german = Language({{"s7", "Prüfsumme falsch!"}});
   const SaveState state{24, 12.9};
   struct Case {
     const char* what;
