@@ -29,8 +29,6 @@ namespace stub {
 
 namespace {
 
-const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
-
 // The agent's listener events around the information download.
 constexpr int32_t kInfoFetchEvent = 40;
 
@@ -88,8 +86,7 @@ void ShowCheckResult(const OriginalSettings& original, const DownloadResult& fet
   const AgentState& agent = Agent();
   std::string connectionError;
   const bool connected = WebConnected(connectionError);
-  DebugProcessLine("TestMode=%s InternetConnected=%s", TrueFalse(agent.testMode),
-            TrueFalse(connected));
+  DebugProcessLine("TestMode=%s InternetConnected=%s", BoolText(agent.testMode), BoolText(connected));
   switch (ResultBoxFor(true, false, isInfoFile, agent.testMode, connected)) {
     case CheckResultBox::kNone:
       break;

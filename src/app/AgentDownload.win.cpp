@@ -19,12 +19,11 @@
 #include "util/Clock.win.h"
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
+#include "util/Text.h"
 
 namespace stub {
 
 namespace {
-
-const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
 
 // The folder copy's progress: ten steps of 300 ms, so the user sees it happen.
 void AnimateFolderCopy() {
@@ -102,7 +101,7 @@ DownloadResult FetchAgentFile(const std::string& base, const std::string& name, 
   result.source = address.folderPath;
 
   DebugProcessLine("DownloadFileAU: %s", result.source.c_str());
-  WriteTraceF("TestMode=%s", TrueFalse(agent.testMode));
+  WriteTraceF("TestMode=%s", BoolText(agent.testMode));
   // The information file's name is the package's own; the others come from the server.
   if (kind != kInfoDownload) {
     const std::string refused = RefusedServerName(name, OwnAgentFileNames());

@@ -31,8 +31,6 @@ std::unique_ptr<TGFileInfo> g_ownPackage;
 bool g_isUpdateAgent = false;
 uint32_t g_exitCode = 0;
 
-const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
-
 bool ThisIs_Plain_AutoUpdate_Exe() {
   return g_isUpdateAgent && IsPlainAgentName(GetExePath(), OwnPackage().AgentFileName());
 }
@@ -131,9 +129,9 @@ void DoRunStubWin() {
   WriteTrace("DoRunStubWin() --- Start");
   const std::string className = WindowClassNameFor(g_isUpdateAgent, GetExePath());
   const bool xWasRunning = X_ExeIsRunning();
-  WriteTraceF("X_ExeIsRunning=%s", TrueFalse(X_ExeIsRunning()));
-  WriteTraceF("ThisIs_Plain_AutoUpdate_Exe=%s", TrueFalse(ThisIs_Plain_AutoUpdate_Exe()));
-  WriteTraceF("ThisIs_X_AutoUpdate_Exe=%s", TrueFalse(ThisIs_X_AutoUpdate_Exe()));
+  WriteTraceF("X_ExeIsRunning=%s", BoolText(X_ExeIsRunning()));
+  WriteTraceF("ThisIs_Plain_AutoUpdate_Exe=%s", BoolText(ThisIs_Plain_AutoUpdate_Exe()));
+  WriteTraceF("ThisIs_X_AutoUpdate_Exe=%s", BoolText(ThisIs_X_AutoUpdate_Exe()));
 
   RoleInputs inputs;
   inputs.isUpdateAgent = g_isUpdateAgent;
@@ -195,7 +193,7 @@ void StubMain() {
   WriteTraceF("=== START === %s", GetExePath().c_str());
   WriteTraceF("CommandLine=%s", rawLine.c_str());
   WriteTraceF("Agent Version=%s", GetFileVersionText(GetExePath()).c_str());
-  DebugProcessLine("==== ThisIs_AutoUpdateProg=%s", TrueFalse(g_isUpdateAgent));
+  DebugProcessLine("==== ThisIs_AutoUpdateProg=%s", BoolText(g_isUpdateAgent));
 
   DoRunStubWin();
 

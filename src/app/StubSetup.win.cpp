@@ -223,8 +223,7 @@ void WriteAgentFromFront(const std::string& agentName) {
   const std::string reason = UnsafeNameReason(agentName);
   std::string front;
   if (!reason.empty() || !ReadFileText(GetExePath(), 0, front)) {
-    DebugProcessLine("==== the update agent is not written: %s %s", agentName.c_str(),
-              reason.c_str());
+    DebugProcessLine("==== the update agent is not written: %s %s", agentName.c_str(), reason.c_str());
     return;
   }
   const std::string agentPath = PathIn(SetupTempFolder(), agentName);
@@ -327,7 +326,7 @@ SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
     const std::string roomier = world.RoomierTempFolder();
     if (!roomier.empty()) folder = roomier;
   }
-  DebugLine("========= ForegroundOp=%s ==========", BoolText(setup.foreground).c_str());
+  DebugLine("========= ForegroundOp=%s ==========", BoolText(setup.foreground));
 
   if (setup.foreground && !ConfirmTempSpace(folder, info, world)) {
     result.exitCode = kExitSetupCancelled;

@@ -32,8 +32,6 @@ constexpr int32_t kSetupRunEvent = 42;
 // Said when the information file has no text to ask the user to close the product.
 const char kCloseProductFallback[] = "Please close PROG_NAME now, so that its update can be installed.";
 
-const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
-
 void CycleLine(int step) {
   DebugProcessLine("==== PerformAutoUpdate-%d ====", step);
 }
@@ -179,7 +177,7 @@ UpdateOutcome RunCycle() {
       break;
   }
   CycleLine(12);
-  DebugLine("%s %s >%s<", TrueFalse(restart), TrueFalse(answer), product.c_str());
+  DebugLine("%s %s >%s<", BoolText(restart), BoolText(answer), product.c_str());
   if (restart && answer) {
     const bool started = StartProgram(product, QuotedProgramCommandLine(product));
     WriteTraceF("Restart %s%s", QuotedProgramCommandLine(product).c_str(), started ? "" : ": could not be started");
@@ -194,7 +192,7 @@ UpdateOutcome PerformAutoUpdate() {
   CycleLine(4);
   const UpdateOutcome outcome = RunCycle();
   CycleLine(13);
-  WriteTraceF("PerformAutoUpdate() - END    Result=%s", TrueFalse(outcome == UpdateOutcome::kInstalled));
+  WriteTraceF("PerformAutoUpdate() - END    Result=%s", BoolText(outcome == UpdateOutcome::kInstalled));
   return outcome;
 }
 

@@ -102,15 +102,14 @@ Attempt Download(const TGFileInfo& own, const std::string& source, const std::st
 
   SetDownloadAbort(false);
   EnsureProgressNotifier(ProgressCallback);
-  DebugProcessLine("==== RunWebPackage: %s >> %s", attempt.address.c_str(),
-            attempt.packagePath.c_str());
+  DebugProcessLine("==== RunWebPackage: %s >> %s", attempt.address.c_str(), attempt.packagePath.c_str());
   const int64_t started = MillisecondClock();
   std::string error = Fetch(hidden ? nullptr : MainWindowHandle(), attempt.address, attempt.packagePath);
   // A body that ended early never takes the destination's name.
   if (error.empty() && !FileExists(attempt.packagePath)) error = IncompleteDownloadText(attempt.address);
   if (error.empty())
-    DebugProcessLine("==== RunWebPackage: downloaded %lld bytes in %lld ms",
-              FileSizeByName(attempt.packagePath), MillisecondClock() - started);
+    DebugProcessLine("==== RunWebPackage: downloaded %lld bytes in %lld ms", FileSizeByName(attempt.packagePath),
+                     MillisecondClock() - started);
   // The pauses let a person see the full bar; nobody looks at a hidden setup.
   if (!hidden) WaitWithMessages(0, 300);
   ProgressCallback(0, 0, 10, 0, 1, nullptr);
@@ -129,8 +128,7 @@ std::string PublisherRefusal(const TGFileInfo& own, const Attempt& attempt) {
   if (pin.empty()) return std::string();
   const std::string problem = PublisherSignatureProblem(attempt.packagePath, pin);
   if (problem.empty()) return std::string();
-  DebugProcessLine("==== RunWebPackage: refused %s: %s", attempt.address.c_str(),
-            problem.c_str());
+  DebugProcessLine("==== RunWebPackage: refused %s: %s", attempt.address.c_str(), problem.c_str());
   return NotFromPublisherText(attempt.address);
 }
 
@@ -141,8 +139,7 @@ std::string RefusalOf(const TGFileInfo& own, const Attempt& attempt, bool downlo
   const RealPackageCheck check =
       CheckRealPackage(file, own, downloaded ? AnnouncedPackageSize(own.WebPackageSize()) : -1);
   if (check.fault != RealPackageFault::kNone)
-    DebugProcessLine("==== RunWebPackage: refused %s: %s", attempt.address.c_str(),
-              check.detail.c_str());
+    DebugProcessLine("==== RunWebPackage: refused %s: %s", attempt.address.c_str(), check.detail.c_str());
   switch (check.fault) {
     case RealPackageFault::kNone:
       return PublisherRefusal(own, attempt);

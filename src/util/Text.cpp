@@ -156,7 +156,7 @@ std::string ZeroPadInt(int64_t number, int width) { return PadLeft(IntToStr(numb
 
 std::string IfThenText(bool condition, const std::string& a, const std::string& b) { return condition ? a : b; }
 
-std::string BoolText(bool value) { return value ? "TRUE" : "FALSE"; }
+const char* BoolText(bool value) { return value ? "TRUE" : "FALSE"; }
 
 std::string Copy(const std::string& text, int start, int count) {
   if (start < 1) start = 1;

@@ -53,7 +53,8 @@ std::string TrimDequote(const std::string& text, bool always);
 std::string PadLeft(const std::string& text, int width, char fill);
 std::string ZeroPadInt(int64_t number, int width);
 std::string IfThenText(bool condition, const std::string& a, const std::string& b);
-std::string BoolText(bool value);
+// "TRUE" or "FALSE".
+const char* BoolText(bool value);
 // Byte-wise substring with a 1-based start, clipped to the text (never throws).
 std::string Copy(const std::string& text, int start, int count);
 

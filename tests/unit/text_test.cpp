@@ -85,7 +85,8 @@ TEST(Pad, LeftFillAndZeroPad) {
   EXPECT_EQ(ZeroPadInt(9, 2), "09");
   EXPECT_EQ(ZeroPadInt(2052, 2), "2052");
   EXPECT_EQ(IfThenText(true, "a", "b"), "a");
-  EXPECT_EQ(BoolText(false), "FALSE");
+  EXPECT_STREQ(BoolText(false), "FALSE");
+  EXPECT_STREQ(BoolText(true), "TRUE");
 }
 
 TEST(IntegerText, OneRuleForEveryConversion) {
