@@ -35,14 +35,15 @@ SettingsFilePaths SettingsFilePathsFor(const std::string& folder, const std::str
 
 // --- one INI file, value by value -----------------------------------------------
 
-// The settings code's view of one INI file. Section and key names ignore case.
+// The settings code's view of one INI file. Section and key names ignore case;
+// they are the program's own constants, hence C strings.
 class IniStore {
  public:
   virtual ~IniStore() = default;
   // The value's text, or `fallback` when it is missing or empty.
-  virtual std::string Read(const std::string& section, const std::string& key, const std::string& fallback) const = 0;
+  virtual std::string Read(const char* section, const char* key, const std::string& fallback) const = 0;
   // Writes one value, creating the file when missing; true on success.
-  virtual bool Write(const std::string& section, const std::string& key, const std::string& value) = 0;
+  virtual bool Write(const char* section, const char* key, const std::string& value) = 0;
 };
 
 // Switch text rule: on exactly for "1" (01, yes and true are off).

@@ -17,11 +17,11 @@ void SetSettingsInfoFileName(const std::string& infoFileName) { settingsInfoFile
 std::string OriginalFilePath() { return SettingsFilePathsFor(GetExeDir(true), settingsInfoFileName).original; }
 std::string InfoFilePath() { return SettingsFilePathsFor(GetExeDir(true), settingsInfoFileName).info; }
 
-std::string IniFileStore::Read(const std::string& section, const std::string& key, const std::string& fallback) const {
+std::string IniFileStore::Read(const char* section, const char* key, const std::string& fallback) const {
   return ReadIniString(path_, section, key, fallback);
 }
 
-bool IniFileStore::Write(const std::string& section, const std::string& key, const std::string& value) {
+bool IniFileStore::Write(const char* section, const char* key, const std::string& value) {
   return WriteIniString(path_, section, key, value);
 }
 

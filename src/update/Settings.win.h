@@ -17,8 +17,8 @@ std::string InfoFilePath();
 class IniFileStore : public IniStore {
  public:
   explicit IniFileStore(std::string path) : path_(std::move(path)) {}
-  std::string Read(const std::string& section, const std::string& key, const std::string& fallback) const override;
-  bool Write(const std::string& section, const std::string& key, const std::string& value) override;
+  std::string Read(const char* section, const char* key, const std::string& fallback) const override;
+  bool Write(const char* section, const char* key, const std::string& value) override;
   const std::string& Path() const { return path_; }
 
  private:

@@ -55,7 +55,7 @@ TEST(Ini, MissingOrEmptyValuesGiveTheDefaultUntouched) {
       {file, "S", "Missing", std::string(12000, 'd'), std::string(12000, 'd')},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ReadIniString(c.file, c.section, c.key, c.fallback), c.want) << c.section << "/" << c.key;
+    EXPECT_EQ(ReadIniString(c.file, c.section.c_str(), c.key.c_str(), c.fallback), c.want) << c.section << "/" << c.key;
   EXPECT_FALSE(FileExists(dir.Path("absent.ini")));  // reading creates nothing
 }
 

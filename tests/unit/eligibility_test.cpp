@@ -13,12 +13,12 @@ namespace {
 
 class MapIni : public IniStore {
  public:
-  std::string Read(const std::string& section, const std::string& key, const std::string& fallback) const override {
-    auto found = values.find(UpperCaseAscii(section + "/" + key));
+  std::string Read(const char* section, const char* key, const std::string& fallback) const override {
+    auto found = values.find(UpperCaseAscii(std::string(section) + "/" + key));
     return found == values.end() || found->second.empty() ? fallback : found->second;
   }
-  bool Write(const std::string& section, const std::string& key, const std::string& value) override {
-    values[UpperCaseAscii(section + "/" + key)] = value;
+  bool Write(const char* section, const char* key, const std::string& value) override {
+    values[UpperCaseAscii(std::string(section) + "/" + key)] = value;
     return true;
   }
   std::map<std::string, std::string> values;
@@ -53,8 +53,8 @@ struct Check {
     context.now = 100000;
     context.ownFileNames = AgentOwnFileNames("Prod.AutoUpdate.exe", "Prod.original", "Prod.info");
   }
-  void Orig(const std::string& key, const std::string& value) { original->Write("OriginalSetup", key, value); }
-  void Info(const std::string& key, const std::string& value) { info->Write("NewSetup", key, value); }
+  void Orig(const std::string& key, const std::string& value) { original->Write("OriginalSetup", key.c_str(), value); }
+  void Info(const std::string& key, const std::string& value) { info->Write("NewSetup", key.c_str(), value); }
 
   // The sizes above, noting each address asked.
   class Probe : public SizeProbe {

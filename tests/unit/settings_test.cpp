@@ -16,24 +16,24 @@ namespace {
 // value reads as missing.
 class MemoryIni : public IniStore {
  public:
-  std::string Read(const std::string& section, const std::string& key, const std::string& fallback) const override {
+  std::string Read(const char* section, const char* key, const std::string& fallback) const override {
     ++reads;
     auto found = values.find(Name(section, key));
     return found == values.end() || found->second.empty() ? fallback : found->second;
   }
-  bool Write(const std::string& section, const std::string& key, const std::string& value) override {
+  bool Write(const char* section, const char* key, const std::string& value) override {
     if (readOnly) return false;
     values[Name(section, key)] = value;
     return true;
   }
-  void Set(const std::string& section, const std::string& key, const std::string& value) {
+  void Set(const char* section, const char* key, const std::string& value) {
     values[Name(section, key)] = value;
   }
-  std::string Get(const std::string& section, const std::string& key) const {
+  std::string Get(const char* section, const char* key) const {
     auto found = values.find(Name(section, key));
     return found == values.end() ? "<missing>" : found->second;
   }
-  static std::string Name(const std::string& section, const std::string& key) {
+  static std::string Name(const char* section, const char* key) {
     return UpperCaseAscii(section) + "/" + UpperCaseAscii(key);
   }
   std::map<std::string, std::string> values;
