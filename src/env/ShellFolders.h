@@ -48,8 +48,8 @@ class FolderSource {
   // The Windows and system folders as the system reports them.
   virtual std::string WindowsDir() const = 0;
   virtual std::string SystemDir() const = 0;
-  // A registry value's text, empty when missing.
-  virtual std::string RegistryText(const std::string& path, const std::string& valueName) const = 0;
+  // A registry value's text, empty when missing; key and name are the program's own constants.
+  virtual std::string RegistryText(const char* path, const char* valueName) const = 0;
   // The registered owner's name (or the logged-on user's).
   virtual std::string RegisteredOwner() const = 0;
   // Whether a byte leads a double-byte character in the system's code page.

@@ -22,8 +22,8 @@ struct ChosenFolders : FolderSource {
   bool DirectoryExists(const std::string& path) const override { return existing.count(path) > 0; }
   std::string WindowsDir() const override { return windows; }
   std::string SystemDir() const override { return system; }
-  std::string RegistryText(const std::string& path, const std::string& valueName) const override {
-    auto found = registry.find(path + "|" + valueName);
+  std::string RegistryText(const char* path, const char* valueName) const override {
+    auto found = registry.find(std::string(path) + "|" + valueName);
     return found == registry.end() ? "" : found->second;
   }
   std::string RegisteredOwner() const override { return owner; }
