@@ -8,6 +8,7 @@
 // occur, so an expansion never makes the shell create a folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 namespace stub {
 
 // The values the variables stand for. Folders come without a trailing backslash.
-enum class PathValue {
+enum class PathValue : uint8_t {
   kLoggedUserName, kRegisteredOwner, kRegisteredOrganization, kComputerName, kCurrentDomainName,
   kWindowsDir, kSystemDir, kSystem16Dir, kOriginDir, kStartMenuDir, kProgramFilesDir, kCommonFilesDir,
   kFontDir, kExeDir, kTempDir, kUserDir, kUserAppDataDir, kUserLocalAppDataDir, kMyDocumentsDir,

@@ -11,9 +11,9 @@ namespace {
 MsgBoxFont g_font;
 
 struct ButtonSet {
-  int count;
-  int items[3];    // items of the button list, left to right
-  int results[3];  // the codes the buttons return
+  uint8_t count;
+  uint8_t items[3];    // items of the button list, left to right
+  uint8_t results[3];  // the codes the buttons return
 };
 // The system's button sets 0-5; the list items are OK, Cancel, Yes, No, Abort,
 // Retry, Ignore.
