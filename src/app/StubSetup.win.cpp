@@ -83,20 +83,6 @@ class WindowExtractUi : public ExtractUi {
   }
 };
 
-// Starts a command line with the given show state; its process, or none.
-KernelHandle StartProgram(const std::string& commandLine, bool shown) {
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = WORD(shown ? SW_SHOWNORMAL : SW_HIDE);
-  PROCESS_INFORMATION process = {};
-  std::string line = commandLine;
-  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return KernelHandle();
-  KernelHandle thread(process.hThread);  // closed here: only the process is waited for
-  return KernelHandle(process.hProcess);
-}
-
 // The world of a setup process: its main window, real boxes, the registry,
 // the drives, the engine's process and WaitWithMessages.
 class WindowSetupWorld : public SetupWorld {
@@ -120,7 +106,7 @@ class WindowSetupWorld : public SetupWorld {
   double FreeBytes(const std::string& folder) override { return DiskFreeBytes(folder); }
   std::string RoomierTempFolder() override { return FindRoomierTempDrive() ? AltTempFolder() : std::string(); }
   bool StartEngine(const std::string& commandLine, bool shown) override {
-    engine_ = StartProgram(commandLine, shown);
+    engine_ = StartProcess(nullptr, commandLine, shown, nullptr);
     return bool(engine_);
   }
   // The handle's signal is what counts: an engine may legitimately end with

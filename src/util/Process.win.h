@@ -2,6 +2,7 @@
 // Windows build (their definitions live in .win.cpp files).
 #pragma once
 
+#include "util/Handles.win.h"
 #include "util/Process.h"
 
 namespace stub {
@@ -53,5 +54,10 @@ void LaunchHidden(const std::string& commandLine);
 // line, in the program's folder. Returns at once, without waiting for the
 // program to be ready; false when the system could not start it.
 bool StartProgram(const std::string& programPath, const std::string& commandLine, bool visible = true);
+// Starts `commandLine` in a normal window (or hidden); the process's handle, an
+// empty one when the system could not start it. `programPath`, unless null,
+// names the program so that no other file is searched for; `folder`, unless
+// null, is its current folder.
+KernelHandle StartProcess(const char* programPath, const std::string& commandLine, bool shown, const char* folder);
 
 }  // namespace stub
