@@ -129,7 +129,7 @@ void DoRunStubWin() {
   WriteTrace("DoRunStubWin() --- Start");
   const std::string className = WindowClassNameFor(g_isUpdateAgent, GetExePath());
   const bool xWasRunning = X_ExeIsRunning();
-  WriteTraceF("X_ExeIsRunning=%s", BoolText(X_ExeIsRunning()));
+  WriteTraceF("X_ExeIsRunning=%s", BoolText(xWasRunning));
   WriteTraceF("ThisIs_Plain_AutoUpdate_Exe=%s", BoolText(ThisIs_Plain_AutoUpdate_Exe()));
   WriteTraceF("ThisIs_X_AutoUpdate_Exe=%s", BoolText(ThisIs_X_AutoUpdate_Exe()));
 
