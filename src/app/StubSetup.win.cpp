@@ -266,9 +266,9 @@ bool FindRoomierTempDrive() {
   const char drives[] = {'C', 'D', 'E'};
   double noted[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {
-    const std::string root = std::string(1, drives[i]) + ":\\";
+    const std::string root = Format("%c:\\", drives[i]);
     if (GetDriveTypeA(root.c_str()) != DRIVE_FIXED) continue;
-    std::string probe = std::string(1, drives[i]) + ":\\TEMP";
+    std::string probe = Format("%c:\\TEMP", drives[i]);
     if (DirectoryExists(probe)) probe += "\\TEMP" + RandomNumberText(10000, 100000);
     if (!MakeRunFolder(probe)) continue;
     if (WriteTextFile(probe + "\\~aa.tmp", "aa", 0, false) && FileExists(probe + "\\~aa.tmp"))
@@ -286,7 +286,7 @@ bool FindRoomierTempDrive() {
     }
   }
   if (best != current) {
-    g_alternativeBase = std::string(1, best) + ":\\TEMP";
+    g_alternativeBase = Format("%c:\\TEMP", best);
     if (DirectoryExists(g_alternativeBase)) g_alternativeBase += "\\TEMP";
   }
   return !g_alternativeBase.empty();

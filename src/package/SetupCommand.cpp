@@ -55,7 +55,7 @@ std::string MBText(int64_t bytes) {
 
 std::string TempSpaceQuestion(bool noticeOption, const std::string& folder, int64_t needed, int64_t available,
                               LangLookup lang) {
-  std::string drive = folder.empty() ? std::string() : std::string(1, UpperAscii(folder[0])) + ":";
+  std::string drive = folder.empty() ? std::string() : Format("%c:", UpperAscii(folder[0]));
   std::string message;
   if (noticeOption) message = lang("s2", "Vireo will extract files to your Temp Drive (<DRIVE>)<P>");
   if (needed >= available) message = lang("s3", "Limited Free Space on your Temp Drive! (<DRIVE>)<P>");

@@ -437,9 +437,9 @@ bool EjectCD(const std::string& path) {
   if (path.empty()) return false;
   const char letter = UpperAscii(path[0]);
   if (letter < 'A' || letter > 'Z') return false;
-  const std::string root = std::string(1, letter) + ":\\";
+  const std::string root = Format("%c:\\", letter);
   if (GetDriveTypeA(root.c_str()) != DRIVE_CDROM) return false;
-  const std::string device = std::string("\\\\.\\") + letter + ":";
+  const std::string device = Format("\\\\.\\%c:", letter);
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   HANDLE opened = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
   DebugLine("EjectCD-2: %s %u", device.c_str(), unsigned(uintptr_t(opened)));

@@ -1,5 +1,6 @@
 #include "util/Files.h"
 
+#include "util/Format.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -42,7 +43,7 @@ uint64_t WritePieceSize(uint64_t length) {
 
 std::string DriveRootOf(const std::string& path) {
   if (path.empty()) return "";
-  return std::string(1, UpperAscii(path[0])) + ":\\";
+  return Format("%c:\\", UpperAscii(path[0]));
 }
 
 std::string FreeSpaceQueryFolder(const std::string& path) {
