@@ -84,8 +84,12 @@ bool IsCdCopyPath(const std::string& ownPath, const std::string& tempDir) {
 // interpreter would read a variable out of a name such as "100%%ok".
 static std::string BatchQuoted(const std::string& path) {
   std::string quoted = "\"";
-  for (char c : path) quoted += c == '%' ? std::string("%%") : std::string(1, c);
-  return quoted + "\"";
+  for (char c : path) {
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
 }
 
 std::string SelfDeleteScript(const std::string& programPath, const std::string& batchPath, bool removeFolder,
