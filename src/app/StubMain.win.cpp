@@ -18,6 +18,7 @@
 #include "update/TestMode.win.h"
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
+#include "util/Format.h"
 #include "util/Process.win.h"
 #include "util/SUB.h"
 #include "util/SystemInfo.win.h"
@@ -62,7 +63,7 @@ void RelaunchFromTemp() {
   // Files on a CD are read-only; the copy must stay deletable by its batch file.
   if (!CopyProgramFile(ownPath, copy)) return;
   // Quoted: the temp folder may lie under a folder with blanks.
-  LaunchHidden("\"" + copy + "\" " + CdRelaunchArguments(ArgumentTail(), ownPath));
+  LaunchHidden(Format("\"%s\" %s", copy.c_str(), CdRelaunchArguments(ArgumentTail(), ownPath).c_str()));
 }
 
 // A copy that a CD launcher of ours made: "Y_" + its name, in a setup folder

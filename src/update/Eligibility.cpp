@@ -48,7 +48,7 @@ bool UpdateSizeOK(const InfoSettings& info, const CheckContext& context, const S
 
   const std::string refused = RefusedServerName(name, context.ownFileNames);
   if (!refused.empty()) {
-    notes.push_back("  Refused file name \"" + name + "\": " + refused);
+    notes.push_back(Format("  Refused file name \"%s\": %s", name.c_str(), refused.c_str()));
     return false;
   }
   const SourceAddress source =
