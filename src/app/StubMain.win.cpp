@@ -59,7 +59,7 @@ void RelaunchFromTemp() {
   const std::string ownPath = GetExePath();
   const std::string folder = SetupTempFolder();
   if (folder.empty()) return;
-  const std::string copy = folder + "\\Y_" + FileNamePart(ownPath);
+  const std::string copy = Format("%s\\Y_%s", folder.c_str(), FileNamePart(ownPath).c_str());
   // Files on a CD are read-only; the copy must stay deletable by its batch file.
   if (!CopyProgramFile(ownPath, copy)) return;
   // Quoted: the temp folder may lie under a folder with blanks.
@@ -92,7 +92,7 @@ bool HandleParamOK(bool xWasRunning) {
     applied = true;
   }
   if (SwitchPresent("/WM_MSG=") && copyExists) {
-    const std::string wrapped = ":" + SwitchText("/WM_MSG=") + ":";
+    const std::string wrapped = Format(":%s:", SwitchText("/WM_MSG=").c_str());
     WriteTraceF("PostProcessMessage(wm_LocalMsg) to: %s - %s", xPath.c_str(), wrapped.c_str());
     PostProcessMessage(xPath, false, wm_LocalMsg, uintptr_t(SUB::GetItemInt(wrapped, 0, 0)),
                        intptr_t(SUB::GetItemInt(wrapped, 1, 0)));

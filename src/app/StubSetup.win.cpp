@@ -295,7 +295,7 @@ bool FindRoomierTempDrive() {
 std::string AltTempFolder() {
   // A name that is taken gives way to another random one.
   for (int tries = 0; tries < 10 && g_alternativeFolder.empty() && !g_alternativeBase.empty(); ++tries) {
-    const std::string folder = g_alternativeBase + "_" + RandomNumberText(10000, 100000);
+    const std::string folder = Format("%s_%s", g_alternativeBase.c_str(), RandomNumberText(10000, 100000).c_str());
     if (MakeRunFolder(folder)) g_alternativeFolder = folder;
   }
   return g_alternativeFolder;

@@ -50,7 +50,7 @@ std::string MBText(int64_t bytes) {
     ++whole;
     fraction = 0;
   }
-  return IntToStr(whole) + "." + ZeroPadInt(fraction, decimals);
+  return Format("%lld.%s", static_cast<long long>(whole), ZeroPadInt(fraction, decimals).c_str());
 }
 
 std::string TempSpaceQuestion(bool noticeOption, const std::string& folder, int64_t needed, int64_t available,

@@ -41,7 +41,7 @@ std::string LocalPackagePath(const std::string& folder, const std::string& packa
 
 std::string PackageAddress(const std::string& folderAddress, const std::string& packageName) {
   if (!folderAddress.empty() && folderAddress.back() == '/') return folderAddress + packageName;
-  return folderAddress + "/" + packageName;
+  return Format("%s/%s", folderAddress.c_str(), packageName.c_str());
 }
 
 std::string DownloadFileName(const std::string& packageName) {

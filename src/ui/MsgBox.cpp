@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/Format.h"
 #include "util/SUB.h"
 #include "util/Text.h"
 
@@ -121,7 +122,7 @@ uint32_t StyleForCharset(uint32_t style, int32_t charset) {
 
 std::string TextWithHeading(const std::string& text, const std::string& caption) {
   const std::string heading = Pos(caption, kFrontEndCaptionList) > 0 ? UpperCaseAscii(caption) : caption;
-  return "<<b>" + heading + "</b><P><P>" + text + "<P>";
+  return Format("<<b>%s</b><P><P>%s<P>", heading.c_str(), text.c_str());
 }
 
 std::string CaptionOrDefault(const std::string& caption, int index) {

@@ -3,6 +3,7 @@
 #include "env/Trace.h"
 #include "package/NameRule.h"
 #include "util/Files.h"
+#include "util/Format.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -39,7 +40,7 @@ SourceAddress SourceAddressFor(const std::string& base, const std::string& name,
   source.folderPath = PathIn(root, source.name);
   // A drive path or share is no web address: asking the web for it only fails
   // with a confusing message instead of "not found".
-  if (!testMode && !IsFolderSource(root)) source.webAddress = root + "/" + source.name;
+  if (!testMode && !IsFolderSource(root)) source.webAddress = Format("%s/%s", root.c_str(), source.name.c_str());
   return source;
 }
 
