@@ -53,13 +53,20 @@ endfunction()
 # A shipped program: small code, link-time optimisation over everything, its
 # own handling of runtime failures (src/RuntimeFailure.win.cpp), without the
 # start-up code's parts it has no use for (src/StartupTrim.win.cpp), stripped;
-# its linker map in map/ feeds scripts/size-report.sh.
+# its linker map in map/ feeds scripts/size-report.sh. A window program (one
+# with WinMain) starts at its own entry point instead of the runtime's start-up
+# code (src/ProgramEntry.win.cpp); `CONSOLE` keeps that code for a program with
+# main().
 function(stub_small_program target)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/RuntimeFailure.win.cpp
                                    ${PROJECT_SOURCE_DIR}/src/StartupTrim.win.cpp)
   target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto ${STUB_LINES})
   target_link_options(${target} PRIVATE ${STUB_SMALL_OPT} -flto ${STUB_SMALL_LINK} ${STUB_SYMBOLS}
                       -Wl,-Map=${CMAKE_BINARY_DIR}/map/$<TARGET_FILE_BASE_NAME:${target}>.map)
+  if(NOT "CONSOLE" IN_LIST ARGN)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/ProgramEntry.win.cpp)
+    target_link_options(${target} PRIVATE -nostartfiles -Wl,-e,ProgramEntry)
+  endif()
 endfunction()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/map)
 
