@@ -92,7 +92,7 @@ void ShowCheckResult(const OriginalSettings& original, const DownloadResult& fet
       break;
     case CheckResultBox::kNoConnection: {
       std::string text = original.AutoUpdateText(2);
-      if (!connectionError.empty()) text += "<P><P>" + connectionError;
+      if (!connectionError.empty()) text.append("<P><P>").append(connectionError);
       AgentError(0, text, original);
       break;
     }

@@ -269,9 +269,10 @@ bool FindRoomierTempDrive() {
     const std::string root = Format("%c:\\", drives[i]);
     if (GetDriveTypeA(root.c_str()) != DRIVE_FIXED) continue;
     std::string probe = Format("%c:\\TEMP", drives[i]);
-    if (DirectoryExists(probe)) probe += "\\TEMP" + RandomNumberText(10000, 100000);
+    if (DirectoryExists(probe)) probe.append("\\TEMP").append(RandomNumberText(10000, 100000));
     if (!MakeRunFolder(probe)) continue;
-    if (WriteTextFile(probe + "\\~aa.tmp", "aa", 0, false) && FileExists(probe + "\\~aa.tmp"))
+    const std::string written = PathIn(probe, "~aa.tmp");
+    if (WriteTextFile(written, "aa", 0, false) && FileExists(written))
       noted[i] = DiskFreeBytes(probe);
     DeleteTree(probe, true);
   }

@@ -49,7 +49,7 @@ std::string ConnectionProblem(const TGFileInfo& own) {
   std::string detail;
   if (IsInternetConnected(detail)) return std::string();
   std::string text = own.LangString("s12", "No valid Internet Connection.<p>Can not Download File!");
-  if (!detail.empty()) text += "<P><P>" + detail;
+  if (!detail.empty()) text.append("<P><P>").append(detail);
   return text;
 }
 
