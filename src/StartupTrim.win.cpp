@@ -1,6 +1,8 @@
 // Parts of the runtime's start-up code that the shipped programs do without.
-// The start-up object asks the runtime library for them by name; defined here,
-// the library's versions (5 KB and two sections of the file) are not linked.
+// The start-up object (still linked into a console program; the window
+// programs have their own entry, src/ProgramEntry.win.cpp, which calls the
+// relocation check below) asks the runtime library for them by name; defined
+// here, the library's versions (5 KB and two sections of the file) are not linked.
 //
 // - Pseudo-relocation: patches references to data imported from a DLL at run
 //   time. The programs import no data, so the linker's list of such references

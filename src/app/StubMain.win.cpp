@@ -59,7 +59,7 @@ void RelaunchFromTemp() {
   const std::string ownPath = GetExePath();
   const std::string folder = SetupTempFolder();
   if (folder.empty()) return;
-  const std::string copy = Format("%s\\Y_%s", folder.c_str(), FileNamePart(ownPath).c_str());
+  const std::string copy = PathIn(folder, "Y_" + FileNamePart(ownPath));
   // Files on a CD are read-only; the copy must stay deletable by its batch file.
   if (!CopyProgramFile(ownPath, copy)) return;
   // Quoted: the temp folder may lie under a folder with blanks.

@@ -187,17 +187,17 @@ SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& w
 
 // Tells why the setup ends without an engine: a box in the foreground; in a
 // hidden setup nobody may be kept waiting, so the text goes to the debug channel.
-void ReportFailure(const ExtractOutcome& outcome, LangLookup words, bool foreground, SetupWorld& world) {
+void ReportFailure(const ExtractOutcome& outcome, const TGFileInfo& words, bool foreground, SetupWorld& world) {
   SaveState state;
   if (outcome.status == ExtractStatus::kSaveFailed) {
     state.fileSize = FileSizeByName(outcome.file);
     state.bytesFree = world.FreeBytes(outcome.file);
   }
-  const std::string text = FailureText(outcome, words, state);
+  const std::string text = FailureText(outcome, PackageWords{words}, state);
   if (text.empty()) return;
   if (foreground) {
-    world.ShowError(text, words("Error", "Error"), words("BtnText", kDefaultButtonList),
-                    StrToIntDef(words("Charset", "0"), 0));
+    world.ShowError(text, words.LangString("Error", "Error"), words.LangString("BtnText", kDefaultButtonList),
+                    words.Charset());
   } else {
     DebugProcessLine("==== setup failed: %s", text.c_str());
   }
@@ -348,7 +348,7 @@ SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
       // A file that is no package (an empty volume named on the command
       // line, say) has no words of its own; the running package speaks.
       const bool ownWords = info.LanguageTable().empty() && setup.ownPackage;
-      ReportFailure(outcome, PackageWords{ownWords ? *setup.ownPackage : info}, setup.foreground, world);
+      ReportFailure(outcome, ownWords ? *setup.ownPackage : info, setup.foreground, world);
     }
   }
   // A folder of this run's own goes with it; the caller's folder stays for the caller.

@@ -155,6 +155,7 @@ class Extraction {
   bool Fail(ExtractStatus status, const std::string& file, const char* pattern, ...) STUB_FORMAT_CHECK(4, 5);
   // The same for the system's error `systemError`, which the detail describes.
   bool FailBySystem(ExtractStatus status, const std::string& file, uint32_t systemError);
+  // Records the failure and its detail; always false.
   bool Failed(ExtractStatus status, const std::string& file, std::string detail, uint32_t systemError);
 
   const ExtractRequest& request_;
@@ -345,7 +346,7 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
   DebugLine("FileLen=%lld", static_cast<long long>(layout.logicalLength));
   const std::string damage = TrailerDamage(layout);
   if (!damage.empty()) {
-    Fail(ExtractStatus::kDamaged, path, "%s", damage.c_str());
+    Failed(ExtractStatus::kDamaged, path, damage, 0);
     return Next::kStop;
   }
   if (volume_ == 1) {

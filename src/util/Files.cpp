@@ -1,5 +1,7 @@
 #include "util/Files.h"
 
+#include <cstring>
+
 #include "util/Format.h"
 #include "util/Text.h"
 
@@ -10,18 +12,17 @@ std::string FileNamePart(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-std::string PathIn(const std::string& folder, const char* name) {
+static std::string Joined(const std::string& folder, const char* name, size_t nameSize) {
   std::string path = folder;
   path += '\\';
-  path += name;
+  path.append(name, nameSize);
   return path;
 }
 
+std::string PathIn(const std::string& folder, const char* name) { return Joined(folder, name, std::strlen(name)); }
+
 std::string PathIn(const std::string& folder, const std::string& name) {
-  std::string path = folder;
-  path += '\\';
-  path += name;
-  return path;
+  return Joined(folder, name.data(), name.size());
 }
 
 std::string FileBaseName(const std::string& path, bool allExtensions) {
