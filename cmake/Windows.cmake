@@ -1,7 +1,6 @@
 # Windows build (MinGW-w64, i686): stub.exe, the Windows tools and the platform tests.
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # Everything is linked statically so each program is one self-contained file.
 add_link_options(-static -static-libgcc -static-libstdc++)
@@ -71,6 +70,8 @@ endfunction()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/map)
 
 include(cmake/ZlibInflate.cmake)
+# The packed texts are inflated with the same zlib.
+target_link_libraries(stub_pure PUBLIC stub_zlib)
 
 add_library(stub_win STATIC ${STUB_WIN_SOURCES})
 target_include_directories(stub_win PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -22,6 +22,7 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Format.h"
+#include "util/PackedText.h"
 #include "util/SystemInfo.win.h"
 #include "util/Text.h"
 
@@ -74,7 +75,7 @@ class SourceSizes : public SizeProbe {
 };
 
 void FetchInfoFileOnly() {
-  DebugOut() << "-------------- JustDownloadInfoFile ---------------" << EndLine;
+  DebugOut() << PackedText("-------------- JustDownloadInfoFile ---------------") << EndLine;
   NotifyListener(kInfoFetchEvent, 1);
   FetchAgentFile(OwnPackage().InfoURL(), OwnPackage().InfoFileName(), kInfoDownload);
   NotifyListener(kInfoFetchEvent, 2);
@@ -86,7 +87,7 @@ void ShowCheckResult(const OriginalSettings& original, const DownloadResult& fet
   const AgentState& agent = Agent();
   std::string connectionError;
   const bool connected = WebConnected(connectionError);
-  DebugProcessLine("TestMode=%s InternetConnected=%s", BoolText(agent.testMode), BoolText(connected));
+  DebugProcessLine(PackedPattern("TestMode=%s InternetConnected=%s"), BoolText(agent.testMode), BoolText(connected));
   switch (ResultBoxFor(true, false, isInfoFile, agent.testMode, connected)) {
     case CheckResultBox::kNone:
       break;
@@ -99,14 +100,14 @@ void ShowCheckResult(const OriginalSettings& original, const DownloadResult& fet
     case CheckResultBox::kFetchFailed: {
       const std::string text = FetchFailureText(fetch.errorText, fetch.source, fetch.gotContent,
                                                 original.AutoUpdateText(4), original.AutoUpdateText(5));
-      WriteTraceF("ERROR: %s", text.c_str());
+      WriteTraceF(PackedPattern("ERROR: %s"), text.c_str());
       AgentError(0, text, original);
       break;
     }
     case CheckResultBox::kNothingToDo: {
       std::string text = original.AutoUpdateText(21);
       if (DeveloperMode())
-        text += Format("<P><P>(%d - %s)   ", eligibility.code, eligibility.text.c_str());
+        text += Format(PackedPattern("<P><P>(%d - %s)   "), eligibility.code, eligibility.text.c_str());
       AgentWarning(1, text, original);
       break;
     }
@@ -122,17 +123,17 @@ void AskBeforeShot(int& status) {
   const std::string address = testMode ? agent.testModeURL : OwnPackage().InfoURL();
   std::string where = original.AutoUpdateText(23, "");
   if (address.size() < 2 || address[1] == ':') where.clear();
-  std::string note = "<P><P><T><B>PLEASE NOTE</B> - You are now running in <B>Test Mode</B>!";
+  std::string note = PackedText("<P><P><T><B>PLEASE NOTE</B> - You are now running in <B>Test Mode</B>!");
   if (!CheckTestMode(true)) note.clear();
-  const std::string text = ReplaceString(original.AutoUpdateText(22, "") + where + original.AutoUpdateText(24, "") +
-                                             note,
-                                         "PROG_NAME", original.ProgramName());
+  const std::string text =
+      ReplaceString(original.AutoUpdateText(22, "") + where + original.AutoUpdateText(24, "") + note,
+                    PackedText("PROG_NAME"), original.ProgramName());
   if (!AgentYesNo(1, text, original)) status = kNoShot;
 }
 
 void PerformShot() {
   AgentState& agent = Agent();
-  DebugProcessLine("Fire  %s", SecondsDateText(GetNowSeconds()).c_str());
+  DebugProcessLine(PackedPattern("Fire  %s"), SecondsDateText(GetNowSeconds()).c_str());
   CheckTestMode(true);
   bool done = false;
 
@@ -146,7 +147,7 @@ void PerformShot() {
 
   const InfoSettings info = InfoFile();
   const bool isInfoFile = fetch.fetched && IsInformationFile(info);
-  if (fetch.fetched && !isInfoFile) WriteTraceF("ERROR: no information file came from %s", fetch.source.c_str());
+  if (fetch.fetched && !isInfoFile) WriteTraceF(PackedPattern("ERROR: no information file came from %s"), fetch.source.c_str());
   CheckContext context;
   context.now = GetNowSeconds();
   context.interactive = agent.interactiveCheck == 1;
@@ -154,9 +155,9 @@ void PerformShot() {
   context.testModeURL = agent.testModeURL;
   context.ownFileNames = OwnAgentFileNames();
   const Eligibility eligibility = GetOkToPerformAU(isInfoFile, original, info, context, SourceSizes());
-  DebugProcessLine("GetOkToPerformAU=%d", eligibility.code);
+  DebugProcessLine(PackedPattern("GetOkToPerformAU=%d"), eligibility.code);
   for (const std::string& note : eligibility.notes) WriteTrace(note);
-  WriteTraceF("GetOkToPerformAU = %d - %s", eligibility.code, eligibility.text.c_str());
+  WriteTraceF(PackedPattern("GetOkToPerformAU = %d - %s"), eligibility.code, eligibility.text.c_str());
 
   if (eligibility.ok()) {
     DebugProcessLine("==== PerformShot-1 ====");
@@ -187,12 +188,12 @@ void AgentTimerTick() {
   const OriginalSettings original = OriginalFile();
   SetMsgBoxFont(original.FontName(), original.FontSize(), original.CharSet());
   if (plan.quit) PostQuitMessage(0);
-  DebugProcessLine("AutoUpdateTimerCount=%d", agent.autoUpdateTimerCount);
+  DebugProcessLine(PackedPattern("AutoUpdateTimerCount=%d"), agent.autoUpdateTimerCount);
 
   if (plan.considerCheck) {
     CheckTestMode(false);
     int status = ShotTimeStatus(agent, GetNowSeconds(), original.ProbeSecondsLast(), original.ProbeSecondsInterval());
-    DebugProcessLine("ShotTimeStatus=%d", status);
+    DebugProcessLine(PackedPattern("ShotTimeStatus=%d"), status);
     if (status == kOnlyShotOfRun) agent.probeEnabled = false;
     if (AskFirst(status, agent.interactiveCheck, GetOverrideSlot(kSlotAskBeforeCheck))) AskBeforeShot(status);
     if (status > kNoShot) PerformShot();

@@ -19,6 +19,7 @@
 #include "util/Clock.win.h"
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
+#include "util/PackedText.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -42,7 +43,7 @@ void ShowMainWindow(bool show) {
 // The notice after a failed package or inform download that the user was to see.
 std::string FailureNotice(const OriginalSettings& original, const std::string& source) {
   if (DownloadAborted()) return original.AutoUpdateText(3);
-  return Format("%s<P><P>%s", source.c_str(), original.AutoUpdateText(IsFolderSource(source) ? 4 : 5).c_str());
+  return Format(PackedPattern("%s<P><P>%s"), source.c_str(), original.AutoUpdateText(IsFolderSource(source) ? 4 : 5).c_str());
 }
 
 // Why a fetched package or inform file may not be used: the trace's reason
@@ -59,7 +60,7 @@ Refusal RefusalOf(const std::string& path, DownloadKind kind, const std::string&
       kind == kUpdateDownload ? InfoFile().SHA256OfUpdateFile() : InfoFile().SHA256OfInformFile();
   const std::string digestProblem = PublishedDigestProblem(path, published);
   if (!digestProblem.empty()) return {digestProblem, NotAsPublishedText(address)};
-  if (!TokenMatches(path, kind)) return {"Bad Secret Token!", "Bad Secret Token!"};
+  if (!TokenMatches(path, kind)) return {PackedText("Bad Secret Token!"), PackedText("Bad Secret Token!")};
   const std::string pin = OwnPackage().PublisherPin();
   if (kind == kUpdateDownload && !pin.empty()) {
     const std::string signatureProblem = PublisherSignatureProblem(path, pin);
@@ -100,17 +101,17 @@ DownloadResult FetchAgentFile(const std::string& base, const std::string& name, 
   const std::string stored = GetExeDir(true) + address.name;
   result.source = address.folderPath;
 
-  DebugProcessLine("DownloadFileAU: %s", result.source.c_str());
-  WriteTraceF("TestMode=%s", BoolText(agent.testMode));
+  DebugProcessLine(PackedPattern("DownloadFileAU: %s"), result.source.c_str());
+  WriteTraceF(PackedPattern("TestMode=%s"), BoolText(agent.testMode));
   // The information file's name is the package's own; the others come from the server.
   if (kind != kInfoDownload) {
     const std::string refused = RefusedServerName(name, OwnAgentFileNames());
     if (!refused.empty()) {
-      WriteTraceF("ERROR: refused file name \"%s\": %s", name.c_str(), refused.c_str());
+      WriteTraceF(PackedPattern("ERROR: refused file name \"%s\": %s"), name.c_str(), refused.c_str());
       return result;
     }
   }
-  WriteTraceF("Download START: %s", result.source.c_str());
+  WriteTraceF(PackedPattern("Download START: %s"), result.source.c_str());
 
   const bool showWindow =
       kind == kUpdateDownload && InfoFile().RequestConfirmationBeforeDownload() && agent.interactiveCheck != 1;
@@ -135,7 +136,7 @@ DownloadResult FetchAgentFile(const std::string& base, const std::string& name, 
     WaitWithMessages(50, 500);
   }
   if (showWindow) ShowMainWindow(false);
-  WriteTraceF("Download END:   %s", result.source.c_str());
+  WriteTraceF(PackedPattern("Download END:   %s"), result.source.c_str());
 
   if (kind == kInfoDownload) {
     result.gotContent = !content.empty();
@@ -154,12 +155,12 @@ DownloadResult FetchAgentFile(const std::string& base, const std::string& name, 
       std::string message = refusal.text;
       WebNotFoundText(target, "", result.source, message);
       if (!target.empty()) DeleteFileA(target.c_str());
-      WriteTraceF("ERROR: %s refused: %s", target.c_str(), refusal.reason.c_str());
+      WriteTraceF(PackedPattern("ERROR: %s refused: %s"), target.c_str(), refusal.reason.c_str());
       AgentError(0, message, original);
     }
   } else if (result.source.size() > 2 && InfoFile().RequestConfirmationBeforeDownload()) {
     result.errorText = FailureNotice(original, result.source);
-    WriteTraceF("ATTENTION: %s", result.errorText.c_str());
+    WriteTraceF(PackedPattern("ATTENTION: %s"), result.errorText.c_str());
     AgentWarning(0, result.errorText, original);
   }
   return result;

@@ -2,16 +2,17 @@
 
 #include "util/Files.h"
 #include "util/Format.h"
+#include "util/PackedText.h"
 #include "util/Text.h"
 
 namespace stub {
 
 std::string WindowClassNameFor(bool isUpdateAgent, const std::string& ownPath) {
-  return isUpdateAgent ? ".AutoUpdate." + FileBaseName(ownPath, false) : ownPath;
+  return isUpdateAgent ? PackedText(".AutoUpdate.") + FileBaseName(ownPath, false) : ownPath;
 }
 
 std::string TransientWindowClass(const std::string& agentFileName) {
-  return ".AutoUpdate.X_" + FileBaseName(agentFileName, false);
+  return PackedText(".AutoUpdate.X_") + FileBaseName(agentFileName, false);
 }
 
 bool IsPlainAgentName(const std::string& ownPath, const std::string& agentFileName) {
@@ -42,14 +43,14 @@ std::string TransientCopyPath(const std::string& agentPath) {
 
 std::string TransientCopyArguments(const std::string& transient, const std::string& delay) {
   std::string arguments;
-  if (!transient.empty()) arguments = " /TRANSIENTx=" + transient;
-  if (!delay.empty()) arguments = " /SleepX=" + delay;
+  if (!transient.empty()) arguments = PackedText(" /TRANSIENTx=") + transient;
+  if (!delay.empty()) arguments = PackedText(" /SleepX=") + delay;
   return arguments;
 }
 
 std::string RestartAgentCommandLine(const std::string& agentFolder, const std::string& agentFileName,
                                     const std::string& overrideText) {
-  return Format("\"%s%s\" /_ZZ=99 /WAIT=10 /TRANSIENT=%s", agentFolder.c_str(), Trim(agentFileName).c_str(),
+  return Format(PackedPattern("\"%s%s\" /_ZZ=99 /WAIT=10 /TRANSIENT=%s"), agentFolder.c_str(), Trim(agentFileName).c_str(),
                 overrideText.c_str());
 }
 
@@ -68,8 +69,9 @@ static std::string WithoutSwitch(std::string line, const std::string& name) {
 std::string CdRelaunchArguments(const std::string& argumentTail, const std::string& ownPath) {
   // A level the launcher was given must not reach the copy: the copy reads the
   // first "/SpanCdLvl=", and a 1 there would make it relaunch itself again.
-  return Trim(Format("%s /SpanCdLvl=2 /SpanDiskFName1=\"%s.001\" /OriginExe=\"%s\"",
-                     Trim(WithoutSwitch(argumentTail, "/SpanCdLvl=")).c_str(), ownPath.c_str(), ownPath.c_str()));
+  return Trim(Format(PackedPattern("%s /SpanCdLvl=2 /SpanDiskFName1=\"%s.001\" /OriginExe=\"%s\""),
+                     Trim(WithoutSwitch(argumentTail, PackedText("/SpanCdLvl="))).c_str(), ownPath.c_str(),
+                     ownPath.c_str()));
 }
 
 bool IsCdCopyPath(const std::string& ownPath, const std::string& tempDir) {
@@ -101,12 +103,11 @@ std::string SelfDeleteScript(const std::string& programPath, const std::string& 
   // after `tries` rounds about a second apart, instead of keeping it forever.
   // The pause by its full path: the interpreter looks for a bare command in
   // its current folder, the temp folder, first.
-  std::string script = Format(
-      "SET /A TRIES=0\r\n:START\r\nDEL %s\r\nIF NOT exist %s GOTO GONE\r\nSET /A TRIES+=1\r\n"
-      "IF %%TRIES%% GEQ %d GOTO GONE\r\n%s -n 2 127.0.0.1 >NUL\r\nGOTO START\r\n:GONE\r\n",
-      quoted.c_str(), quoted.c_str(), tries, BatchQuoted(systemFolder + "PING.EXE").c_str());
-  if (removeFolder) script += Format("RD %s\r\n", BatchQuoted(folder).c_str());
-  return script + Format("DEL %s\r\n", BatchQuoted(batchPath).c_str());
+  std::string script = Format(PackedPattern("SET /A TRIES=0\r\n:START\r\nDEL %s\r\nIF NOT exist %s GOTO GONE\r\nSET /A TRIES+=1\r\n"
+      "IF %%TRIES%% GEQ %d GOTO GONE\r\n%s -n 2 127.0.0.1 >NUL\r\nGOTO START\r\n:GONE\r\n"),
+      quoted.c_str(), quoted.c_str(), tries, BatchQuoted(systemFolder + PackedText("PING.EXE")).c_str());
+  if (removeFolder) script += Format(PackedPattern("RD %s\r\n"), BatchQuoted(folder).c_str());
+  return script + Format(PackedPattern("DEL %s\r\n"), BatchQuoted(batchPath).c_str());
 }
 
 }  // namespace stub

@@ -2,6 +2,7 @@
 
 #include "util/ExitCodes.h"
 #include "util/Format.h"
+#include "util/PackedText.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -12,26 +13,26 @@ namespace {
 constexpr uint32_t kHandleDiskFull = 39;
 constexpr uint32_t kDiskFull = 112;
 
-const char kBadCrcText[] = "Bad CRC!<P>This indicates that your setup file might be corrupted...";
+constexpr PackedTextKey kBadCrcText = "Bad CRC!<P>This indicates that your setup file might be corrupted...";
 
 }  // namespace
 
 std::string CreateFolderFailureText(const std::string& folder, const std::string& systemError) {
-  return Format("%s<P><P>Unable to create Directory!<P><P>%s", folder.c_str(), systemError.c_str());
+  return Format(PackedPattern("%s<P><P>Unable to create Directory!<P><P>%s"), folder.c_str(), systemError.c_str());
 }
 
 std::string SaveFailureText(const std::string& target, const std::string& systemError, uint64_t dataSize,
                             int64_t fileSize, double bytesFree) {
-  return Format("%s<P><P>Unable to save Extracted File!<P><P>%s<P>  Data Size: <T>%lld Bytes<P>  File Size:  <T>%lld "
-                "Bytes<P>  Bytes Free: <T>%lld Bytes",
+  return Format(PackedPattern("%s<P><P>Unable to save Extracted File!<P><P>%s<P>  Data Size: <T>%lld Bytes<P>  File Size:  <T>%lld "
+                "Bytes<P>  Bytes Free: <T>%lld Bytes"),
                 target.c_str(), systemError.c_str(), static_cast<long long>(dataSize), static_cast<long long>(fileSize),
                 static_cast<long long>(int64_t(bytesFree)));
 }
 
 std::string DamagedPackageMessage(LangLookup lang, const std::string& packagePath, const std::string& detail) {
   const std::string own = lang("s7", "");
-  if (!own.empty()) return Format("%s<P><P>%s", own.c_str(), detail.c_str());
-  return Format("%s<P><P>The setup file is damaged and cannot be unpacked!<P><P>%s", packagePath.c_str(),
+  if (!own.empty()) return Format(PackedPattern("%s<P><P>%s"), own.c_str(), detail.c_str());
+  return Format(PackedPattern("%s<P><P>The setup file is damaged and cannot be unpacked!<P><P>%s"), packagePath.c_str(),
                 detail.c_str());
 }
 
@@ -41,7 +42,7 @@ std::string FailureText(const ExtractOutcome& outcome, LangLookup lang, const Sa
     case ExtractStatus::kCancelled:
       return "";
     case ExtractStatus::kBadChecksum:
-      return lang("s7", kBadCrcText);
+      return lang("s7", PackedText(kBadCrcText));
     case ExtractStatus::kDamaged:
     case ExtractStatus::kVolumeMissing:
       return DamagedPackageMessage(lang, outcome.file, outcome.detail);

@@ -19,6 +19,7 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Format.h"
+#include "util/PackedText.h"
 #include "util/Process.win.h"
 #include "util/SUB.h"
 #include "util/SystemInfo.win.h"
@@ -43,13 +44,14 @@ bool ThisIs_X_AutoUpdate_Exe() {
 // Runs the main window for this package: a setup's ticks start the setup, an
 // agent's ticks drive the agent.
 void RunMainWindow(const std::string& className) {
-  MainWindowSetup setup = MainWindowSetupFor(OwnPackage(), className, SwitchInt("/SleepX=", -1));
+  MainWindowSetup setup = MainWindowSetupFor(OwnPackage(), className, SwitchInt(PackedText("/SleepX="), -1));
   setup.setupTick = StartSetup;
   setup.agentTick = AgentTimerTick;
   setup.removeSetupTempFolder = RemoveSetupTempFolder;
   setup.freeInternetLibrary = FreeInternetLibrary;
   // A CD copy keeps its second: the launcher it replaces must be gone from the disk.
-  if (!IsUpdateAgent() && SetupShowsNoWindow() && !IsCdSpanCopy(SwitchInt("/SpanCdLvl=", 1))) setup.firstTickMs = 0;
+  if (!IsUpdateAgent() && SetupShowsNoWindow() && !IsCdSpanCopy(SwitchInt(PackedText("/SpanCdLvl="), 1)))
+    setup.firstTickMs = 0;
   RunMainWindow(setup);
 }
 
@@ -63,7 +65,7 @@ void RelaunchFromTemp() {
   // Files on a CD are read-only; the copy must stay deletable by its batch file.
   if (!CopyProgramFile(ownPath, copy)) return;
   // Quoted: the temp folder may lie under a folder with blanks.
-  LaunchHidden(Format("\"%s\" %s", copy.c_str(), CdRelaunchArguments(ArgumentTail(), ownPath).c_str()));
+  LaunchHidden(Format(PackedPattern("\"%s\" %s"), copy.c_str(), CdRelaunchArguments(ArgumentTail(), ownPath).c_str()));
 }
 
 // A copy that a CD launcher of ours made: "Y_" + its name, in a setup folder
@@ -80,36 +82,36 @@ bool IsOurTransientCopy() { return FileExists(GetExeDir(true) + Trim(OwnPackage(
 
 // Forwards the plain agent's requests to the running transient copy.
 bool HandleParamOK(bool xWasRunning) {
-  WriteTrace("HandleParamOK() --- Start");
+  WriteTrace(PackedText("HandleParamOK() --- Start"));
   const std::string xPath = TransientCopyPath(GetExePath());
   const bool copyExists = FileExists(xPath);
   bool applied = false;
 
   const int64_t stop = SwitchInt("/STOP=", -1);
   if (stop >= 0 && copyExists) {
-    WriteTraceF("PostProcessMessage(wm_ShutDown) to: %s", xPath.c_str());
+    WriteTraceF(PackedPattern("PostProcessMessage(wm_ShutDown) to: %s"), xPath.c_str());
     PostProcessMessage(xPath, false, wm_ShutDown, uintptr_t(stop), 0);
     applied = true;
   }
-  if (SwitchPresent("/WM_MSG=") && copyExists) {
-    const std::string wrapped = Format(":%s:", SwitchText("/WM_MSG=").c_str());
-    WriteTraceF("PostProcessMessage(wm_LocalMsg) to: %s - %s", xPath.c_str(), wrapped.c_str());
+  if (SwitchPresent(PackedText("/WM_MSG=")) && copyExists) {
+    const std::string wrapped = Format(":%s:", SwitchText(PackedText("/WM_MSG=")).c_str());
+    WriteTraceF(PackedPattern("PostProcessMessage(wm_LocalMsg) to: %s - %s"), xPath.c_str(), wrapped.c_str());
     PostProcessMessage(xPath, false, wm_LocalMsg, uintptr_t(SUB::GetItemInt(wrapped, 0, 0)),
                        intptr_t(SUB::GetItemInt(wrapped, 1, 0)));
     applied = true;
   }
   const int64_t test = SwitchInt("/TEST=", -1);
   if (test >= 0 && copyExists) {
-    WriteTraceF("PostProcessMessage(wm_AgentMsg) to: %s - AU_PerformUpdateCycle (%lld)", xPath.c_str(), static_cast<long long>(test));
+    WriteTraceF(PackedPattern("PostProcessMessage(wm_AgentMsg) to: %s - AU_PerformUpdateCycle (%lld)"), xPath.c_str(), static_cast<long long>(test));
     PostProcessMessage(xPath, false, wm_AgentMsg, uintptr_t(kAgentPerformUpdateCycle), intptr_t(test));
     if (!xWasRunning && test > 0) PostProcessMessage(xPath, false, wm_ShutDown, 2, 0);
     applied = true;
   }
-  if (SwitchPresent("/TRANSIENTx=")) {
-    ParseOverrideText(SwitchText("/TRANSIENTx="));
+  if (SwitchPresent(PackedText("/TRANSIENTx="))) {
+    ParseOverrideText(SwitchText(PackedText("/TRANSIENTx=")));
     applied = true;
   }
-  WriteTrace("HandleParamOK() --- End");
+  WriteTrace(PackedText("HandleParamOK() --- End"));
   return applied;
 }
 
@@ -127,19 +129,19 @@ void SetProcessExitCode(uint32_t code) { g_exitCode = code; }
 uint32_t ProcessExitCode() { return g_exitCode; }
 
 void DoRunStubWin() {
-  WriteTrace("DoRunStubWin() --- Start");
+  WriteTrace(PackedText("DoRunStubWin() --- Start"));
   const std::string className = WindowClassNameFor(g_isUpdateAgent, GetExePath());
   const bool xWasRunning = X_ExeIsRunning();
-  WriteTraceF("X_ExeIsRunning=%s", BoolText(xWasRunning));
-  WriteTraceF("ThisIs_Plain_AutoUpdate_Exe=%s", BoolText(ThisIs_Plain_AutoUpdate_Exe()));
-  WriteTraceF("ThisIs_X_AutoUpdate_Exe=%s", BoolText(ThisIs_X_AutoUpdate_Exe()));
+  WriteTraceF(PackedPattern("X_ExeIsRunning=%s"), BoolText(xWasRunning));
+  WriteTraceF(PackedPattern("ThisIs_Plain_AutoUpdate_Exe=%s"), BoolText(ThisIs_Plain_AutoUpdate_Exe()));
+  WriteTraceF(PackedPattern("ThisIs_X_AutoUpdate_Exe=%s"), BoolText(ThisIs_X_AutoUpdate_Exe()));
 
   RoleInputs inputs;
   inputs.isUpdateAgent = g_isUpdateAgent;
   inputs.optionBits = OwnPackage().Trailer().OptionBits();
   inputs.ownPath = GetExePath();
   inputs.agentFileName = OwnPackage().AgentFileName();
-  inputs.spanCdLevel = SwitchInt("/SpanCdLvl=", 1);
+  inputs.spanCdLevel = SwitchInt(PackedText("/SpanCdLvl="), 1);
   inputs.ownWindowExists = FindWindowA(className.c_str(), nullptr) != nullptr;
 
   switch (DecideRole(inputs)) {
@@ -151,13 +153,13 @@ void DoRunStubWin() {
     case Role::TransientCopy:
       // The overrides the plain agent hands on: after a restart, those the
       // previous copy had, which would otherwise be lost with it.
-      if (SwitchPresent("/TRANSIENTx=")) ParseOverrideText(SwitchText("/TRANSIENTx="));
-      WriteTrace("CheckTestMode");
+      if (SwitchPresent(PackedText("/TRANSIENTx="))) ParseOverrideText(SwitchText(PackedText("/TRANSIENTx=")));
+      WriteTrace(PackedText("CheckTestMode"));
       CheckTestMode(true);
       WriteTrace("WinMain");
       RunMainWindow(className);
       if (IsOurTransientCopy()) {
-        WriteTrace("DeleteMySelf");
+        WriteTrace(PackedText("DeleteMySelf"));
         DeleteMySelf(false);
       }
       break;
@@ -176,12 +178,12 @@ void DoRunStubWin() {
     }
   }
   if (ThisIs_Plain_AutoUpdate_Exe()) HandleParamOK(xWasRunning);
-  WriteTrace("DoRunStubWin() --- End");
+  WriteTrace(PackedText("DoRunStubWin() --- End"));
 }
 
 void StubMain() {
   const std::string rawLine = GetCommandLineA();
-  DebugProcessLine("==== STUB START ====> %s<", rawLine.c_str());
+  DebugProcessLine(PackedPattern("==== STUB START ====> %s<"), rawLine.c_str());
 
   g_ownPackage.reset(new TGFileInfo(GetExePath()));
   g_isUpdateAgent = g_ownPackage->IsUpdateAgent();
@@ -191,17 +193,17 @@ void StubMain() {
 
   WriteTrace("");
   WriteTrace("");
-  WriteTraceF("=== START === %s", GetExePath().c_str());
-  WriteTraceF("CommandLine=%s", rawLine.c_str());
-  WriteTraceF("Agent Version=%s", GetFileVersionText(GetExePath()).c_str());
-  DebugProcessLine("==== ThisIs_AutoUpdateProg=%s", BoolText(g_isUpdateAgent));
+  WriteTraceF(PackedPattern("=== START === %s"), GetExePath().c_str());
+  WriteTraceF(PackedPattern("CommandLine=%s"), rawLine.c_str());
+  WriteTraceF(PackedPattern("Agent Version=%s"), GetFileVersionText(GetExePath()).c_str());
+  DebugProcessLine(PackedPattern("==== ThisIs_AutoUpdateProg=%s"), BoolText(g_isUpdateAgent));
 
   DoRunStubWin();
 
   g_ownPackage.reset();
-  DebugProcessLine("==== STUB END ====> %s<", rawLine.c_str());
+  DebugProcessLine(PackedPattern("==== STUB END ====> %s<"), rawLine.c_str());
   DebugOut() << EndLine;
-  WriteTraceF("=== EXIT === %s", GetExePath().c_str());
+  WriteTraceF(PackedPattern("=== EXIT === %s"), GetExePath().c_str());
   WriteTrace("");
 }
 

@@ -18,6 +18,7 @@
 #include "util/Files.win.h"
 #include "util/Format.h"
 #include "util/Handles.win.h"
+#include "util/PackedText.h"
 #include "util/PrivateFolder.win.h"
 #include "util/Process.win.h"
 #include "util/Registry.win.h"
@@ -28,7 +29,7 @@ namespace stub {
 
 namespace {
 
-const char kSpanDiskKey[] = "HKEY_CURRENT_USER\\Software\\Brellow\\Vireo\\SpanDisk";
+constexpr PackedTextKey kSpanDiskKey = "HKEY_CURRENT_USER\\Software\\Brellow\\Vireo\\SpanDisk";
 
 std::string g_setupTempFolder;     // made on first use
 std::string g_alternativeBase;     // empty, or e.g. "D:\TEMP"
@@ -43,7 +44,7 @@ constexpr uint32_t kHeldFilesLimitMs = 2000;
 // Nobody looks at a setup that shows no window, so it goes straight on.
 void PauseForViewer(SetupWorld& world, bool windowShown, const char* moment) {
   if (!windowShown) return;
-  DebugProcessLine("==== pause 1000 ms: %s", moment);
+  DebugProcessLine(PackedPattern("==== pause 1000 ms: %s"), moment);
   world.Wait(1000);
 }
 
@@ -65,7 +66,7 @@ bool MakeRunFolder(const std::string& folder) {
 // the mutex goes with the process, so a crashed setup's folder counts as stale.
 // The mutex, or null when another process holds it.
 HANDLE ClaimFolderName(const std::string& folderName) {
-  std::string name = "Local\\stub.setup." + UpperCaseAscii(folderName);
+  std::string name = PackedText("Local\\stub.setup.") + UpperCaseAscii(folderName);
   KernelHandle mutex(CreateMutexA(nullptr, FALSE, name.c_str()));
   if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return nullptr;
   return mutex.release();
@@ -102,7 +103,7 @@ class WindowSetupWorld : public SetupWorld {
                  int32_t charset) override {
     MsgError(0, text, caption, buttons, charset);
   }
-  bool ForcePrompt() override { return ReadRegString(kSpanDiskKey, "ForcePrompt", "0") == "1"; }
+  bool ForcePrompt() override { return ReadRegString(PackedText(kSpanDiskKey), PackedText("ForcePrompt"), "0") == "1"; }
   double FreeBytes(const std::string& folder) override { return DiskFreeBytes(folder); }
   std::string RoomierTempFolder() override { return FindRoomierTempDrive() ? AltTempFolder() : std::string(); }
   bool StartEngine(const std::string& commandLine, bool shown) override {
@@ -142,7 +143,7 @@ bool ConfirmTempSpace(const std::string& folder, const TGFileInfo& info, SetupWo
   const int64_t available = int64_t(world.FreeBytes(folder));
   const std::string question = TempSpaceQuestion(info.InformTempExtraction(), folder, needed, available, PackageWords{info});
   if (question.empty()) return true;
-  return world.AskYesNo(question, info.LangString("Confirm", "Confirm"), info.LangString("BtnText", kDefaultButtonList),
+  return world.AskYesNo(question, info.LangString("Confirm", "Confirm"), info.LangString("BtnText", PackedText(kDefaultButtonList)),
                         info.Charset());
 }
 
@@ -158,22 +159,22 @@ SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& w
   const std::string startUpLink = OriginalFile().StartUpLink();
   const std::string checkLink = OriginalFile().CheckforNewUpdateLink();
 
-  DebugProcessLine("==== WinExec(Engine.exe) >>%s<<", commandLine.c_str());
+  DebugProcessLine(PackedPattern("==== WinExec(Engine.exe) >>%s<<"), commandLine.c_str());
   const std::string atomName = CompletionAtomName(launch.threadTag);
   GlobalAddAtomA(atomName.c_str());
 
   const bool started = world.StartEngine(commandLine, foreground);
   world.ShowMainWindow(false);
-  PauseForViewer(world, foreground, "engine started");
+  PauseForViewer(world, foreground, PackedText("engine started"));
   if (started) {
     result.exitCode = world.WaitForEngine();
-    DebugProcessLine("==== Engine.exe ended: %lu", static_cast<unsigned long>(result.exitCode));
+    DebugProcessLine(PackedPattern("==== Engine.exe ended: %lu"), static_cast<unsigned long>(result.exitCode));
   } else {
     result.exitCode = kExitSetupFailed;
     DebugProcessLine("==== the engine could not be started");
   }
   world.WaitForEngineDialogs(EngineDialogClass(launch.threadTag));
-  PauseForViewer(world, foreground, "engine ended");
+  PauseForViewer(world, foreground, PackedText("engine ended"));
 
   // The engine deletes the atom when it completed; a leftover one goes now.
   result.completed = !GlobalAtom(GlobalFindAtomA(atomName.c_str()));
@@ -196,10 +197,10 @@ void ReportFailure(const ExtractOutcome& outcome, const TGFileInfo& words, bool 
   const std::string text = FailureText(outcome, PackageWords{words}, state);
   if (text.empty()) return;
   if (foreground) {
-    world.ShowError(text, words.LangString("Error", "Error"), words.LangString("BtnText", kDefaultButtonList),
+    world.ShowError(text, words.LangString("Error", "Error"), words.LangString("BtnText", PackedText(kDefaultButtonList)),
                     words.Charset());
   } else {
-    DebugProcessLine("==== setup failed: %s", text.c_str());
+    DebugProcessLine(PackedPattern("==== setup failed: %s"), text.c_str());
   }
 }
 
@@ -209,13 +210,13 @@ void WriteAgentFromFront(const std::string& agentName) {
   const std::string reason = UnsafeNameReason(agentName);
   std::string front;
   if (!reason.empty() || !ReadFileText(GetExePath(), 0, front)) {
-    DebugProcessLine("==== the update agent is not written: %s %s", agentName.c_str(), reason.c_str());
+    DebugProcessLine(PackedPattern("==== the update agent is not written: %s %s"), agentName.c_str(), reason.c_str());
     return;
   }
   const std::string agentPath = PathIn(SetupTempFolder(), agentName);
   const std::string agent = AgentImageFromFront(front);
   if (!agent.empty() && WriteTextFile(agentPath, agent, FileDosDateTime(GetExePath()), false))
-    DebugProcessLine("New AU-Agent: %s", agentPath.c_str());
+    DebugProcessLine(PackedPattern("New AU-Agent: %s"), agentPath.c_str());
   else
     DeleteFileA(agentPath.c_str());
 }
@@ -235,7 +236,7 @@ void RemoveRunFolderMark(const std::string& folder) { DeleteFileA(PathIn(folder,
 std::string SetupTempFolder() {
   if (!g_setupTempFolder.empty()) return g_setupTempFolder;
   const std::string temp = GetTempDir(true);
-  const std::string base = Format("SETUP_%u", unsigned(FileDosDateTime(GetExePath()) & 0xFFFF));
+  const std::string base = Format(PackedPattern("SETUP_%u"), unsigned(FileDosDateTime(GetExePath()) & 0xFFFF));
   for (int n = 1; n < 1000 && g_setupTempFolder.empty(); ++n) {
     const std::string name = n == 1 ? base : Format("%s_%d", base.c_str(), n);
     HANDLE claim = ClaimFolderName(name);
@@ -256,7 +257,7 @@ void RemoveSetupTempFolder() {
   // remove, and no wait would let it go.
   const bool holdsOwnProgram = StartsWithText(g_setupTempFolder + "\\", GetExePath(), true);
   DeleteTreeWithin(g_setupTempFolder, false, holdsOwnProgram ? 0 : kHeldFilesLimitMs);
-  DebugProcessLine("==== RemoveTempTime: %lld MS", MillisecondClock() - started);
+  DebugProcessLine(PackedPattern("==== RemoveTempTime: %lld MS"), MillisecondClock() - started);
 }
 
 bool SetupShowsNoWindow() { return SwitchPresent("/hide") || OwnPackage().SilentSetup(); }
@@ -268,7 +269,7 @@ bool FindRoomierTempDrive() {
   for (int i = 0; i < 3; ++i) {
     const std::string root = Format("%c:\\", drives[i]);
     if (GetDriveTypeA(root.c_str()) != DRIVE_FIXED) continue;
-    std::string probe = Format("%c:\\TEMP", drives[i]);
+    std::string probe = Format(PackedPattern("%c:\\TEMP"), drives[i]);
     if (DirectoryExists(probe)) probe.append("\\TEMP").append(RandomNumberText(10000, 100000));
     if (!MakeRunFolder(probe)) continue;
     const std::string written = PathIn(probe, "~aa.tmp");
@@ -287,7 +288,7 @@ bool FindRoomierTempDrive() {
     }
   }
   if (best != current) {
-    g_alternativeBase = Format("%c:\\TEMP", best);
+    g_alternativeBase = Format(PackedPattern("%c:\\TEMP"), best);
     if (DirectoryExists(g_alternativeBase)) g_alternativeBase += "\\TEMP";
   }
   return !g_alternativeBase.empty();
@@ -306,14 +307,15 @@ SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
   SetupResult result;
   TGFileInfo info(setup.packagePath);
   if (info.ShowActivityBar()) world.ShowActivityBar();
-  world.SetStatusText(info.LangString("s1", "Extracting Files..."), info.FontName(), info.Charset(), info.FontSize());
+  world.SetStatusText(info.LangString("s1", PackedText("Extracting Files...")), info.FontName(), info.Charset(),
+                      info.FontSize());
 
   std::string folder = setup.tempFolder;
   if (!TempSpaceSufficient(folder, info, world)) {
     const std::string roomier = world.RoomierTempFolder();
     if (!roomier.empty()) folder = roomier;
   }
-  DebugLine("========= ForegroundOp=%s ==========", BoolText(setup.foreground));
+  DebugLine(PackedPattern("========= ForegroundOp=%s =========="), BoolText(setup.foreground));
 
   if (setup.foreground && !ConfirmTempSpace(folder, info, world)) {
     result.exitCode = kExitSetupCancelled;
@@ -323,17 +325,17 @@ SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
     request.destination = folder;
     request.agentName = setup.agentName;
     request.prompt.text = info.LangString("s8", request.prompt.text.c_str());
-    request.prompt.caption = info.LangString("Attention", "Attention");
-    request.prompt.buttons = info.LangString("BtnText", kDefaultButtonList);
+    request.prompt.caption = info.LangString(PackedText("Attention"), PackedText("Attention"));
+    request.prompt.buttons = info.LangString("BtnText", PackedText(kDefaultButtonList));
     request.prompt.charset = info.Charset();
     request.forcePrompt = world.ForcePrompt();
     request.mayAsk = setup.foreground;
     request.windowShown = setup.foreground;
     if (setup.foreground) world.ShowMainWindow(true);
-    PauseForViewer(world, setup.foreground, "before unpacking");
+    PauseForViewer(world, setup.foreground, PackedText("before unpacking"));
 
     const ExtractOutcome outcome = ExtractPackage(request, world.ExtractionUi());
-    PauseForViewer(world, setup.foreground, "after unpacking");
+    PauseForViewer(world, setup.foreground, PackedText("after unpacking"));
     if (outcome.Done()) {
       EngineLaunch launch;
       launch.tempFolder = folder;
@@ -383,9 +385,9 @@ void StartSetup(HWND window) {
     // Nothing is unpacked into a folder this run did not make.
     const std::string text = CreateFolderFailureText(GetTempDir(true) + "SETUP_", LastErrorText());
     if (SetupShowsNoWindow())
-      DebugProcessLine("==== setup failed: %s", text.c_str());
+      DebugProcessLine(PackedPattern("==== setup failed: %s"), text.c_str());
     else
-      MsgError(0, text, own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList), own.Charset());
+      MsgError(0, text, own.LangString("Error", "Error"), own.LangString("BtnText", PackedText(kDefaultButtonList)), own.Charset());
     SetProcessExitCode(kExitCannotWrite);
   } else if (own.IsWebFront()) {
     if (!agentName.empty()) WriteAgentFromFront(agentName);
@@ -397,7 +399,7 @@ void StartSetup(HWND window) {
       source = GetExeDir(false);
     RunWebPackage(SetupTempFolder(), source, own.WebPackageName());
   } else {
-    std::string packagePath = SwitchText("/SpanDiskFName1=");
+    std::string packagePath = SwitchText(PackedText("/SpanDiskFName1="));
     if (packagePath.empty() || packagePath == "TRUE") packagePath = GetExePath();
     RunSetup(SetupTempFolder(), packagePath, agentName, ArgumentTail(), !SetupShowsNoWindow());
   }

@@ -18,6 +18,7 @@
 #include "util/Clock.win.h"
 #include "util/DebugOut.win.h"
 #include "util/Files.h"
+#include "util/PackedText.h"
 #include "util/Process.win.h"
 #include "util/Text.h"
 
@@ -30,10 +31,10 @@ constexpr int32_t kPackageFetchEvent = 41;
 constexpr int32_t kSetupRunEvent = 42;
 
 // Said when the information file has no text to ask the user to close the product.
-const char kCloseProductFallback[] = "Please close PROG_NAME now, so that its update can be installed.";
+constexpr PackedTextKey kCloseProductFallback = "Please close PROG_NAME now, so that its update can be installed.";
 
 void CycleLine(int step) {
-  DebugProcessLine("==== PerformAutoUpdate-%d ====", step);
+  DebugProcessLine(PackedPattern("==== PerformAutoUpdate-%d ===="), step);
 }
 
 // The downloaded package, deleted however the cycle ends. Only a file the
@@ -80,11 +81,11 @@ ShutDownResult ShutDownProduct(const std::string& product, const std::string& me
   const ShutDownPlan plan = PlanShutDown(method, !product.empty());
   ShutDownResult result;
   result.wasRunning = !product.empty() && IsProgramRunning(product);
-  WriteTraceF("Shut Down Process() - START  (%s)  Method: %s", product.c_str(), method.c_str());
+  WriteTraceF(PackedPattern("Shut Down Process() - START  (%s)  Method: %s"), product.c_str(), method.c_str());
   if (plan.askUser) {
     std::string text = original.AutoUpdateText(15, "");
-    if (text.empty()) text = kCloseProductFallback;
-    text = ReplaceString(text, "PROG_NAME", FileNamePart(product));
+    if (text.empty()) text = PackedText(kCloseProductFallback);
+    text = ReplaceString(text, PackedText("PROG_NAME"), FileNamePart(product));
     DebugLine("s1=%s<", text.c_str());
     while (IsProgramRunning(product))
       AgentWarning(0, text, original);
@@ -98,7 +99,7 @@ ShutDownResult ShutDownProduct(const std::string& product, const std::string& me
   }
   if (plan.waitForEnd) WaitForProgramEnd(product, 0);
   CycleLine(9);
-  WriteTrace("Shut Down Process() - END");
+  WriteTrace(PackedText("Shut Down Process() - END"));
   result.runningNow = !product.empty() && IsProgramRunning(product);
   return result;
 }
@@ -109,7 +110,7 @@ std::string ProductPath(const OriginalSettings& original, const InfoSettings& in
   SetInstallDirs(original.TargetDir(), original.SharedDir(), original.AuxiliaryDir());
   const std::string product = ExpandPathVariables(info.RunningProcess(), "\\");
   if (product.empty() && !Trim(info.RunningProcess()).empty())
-    WriteTraceF("The product \"%s\" is left alone: its path is not known here", info.RunningProcess().c_str());
+    WriteTraceF(PackedPattern("The product \"%s\" is left alone: its path is not known here"), info.RunningProcess().c_str());
   return product;
 }
 
@@ -144,7 +145,7 @@ UpdateOutcome RunCycle() {
 
   const bool forceInstall = info.RequestConfirmationBeforeInstallForce();
   const std::string installText =
-      ReplaceString(original.AutoUpdateText(forceInstall ? 20 : 14, ""), "PROG_NAME", info.ProgramName());
+      ReplaceString(original.AutoUpdateText(forceInstall ? 20 : 14, ""), PackedText("PROG_NAME"), info.ProgramName());
   if (!Confirm(QuestionPrompt(askInstall, forceInstall, interactive), installText, original, 100))
     return UpdateOutcome::kDeclined;
 
@@ -165,7 +166,8 @@ UpdateOutcome RunCycle() {
   package.Delete();
 
   bool answer = true;
-  const std::string closing = ReplaceString(original.AutoUpdateText(16, ""), "PROG_NAME", info.ProgramName());
+  const std::string closing =
+      ReplaceString(original.AutoUpdateText(16, ""), PackedText("PROG_NAME"), info.ProgramName());
   switch (ClosingPrompt(installed, info.InformFinish(), interactive, restart)) {
     case Prompt::kQuestion:
       answer = AgentYesNo(1, closing + original.AutoUpdateText(17, ""), original);
@@ -177,10 +179,11 @@ UpdateOutcome RunCycle() {
       break;
   }
   CycleLine(12);
-  DebugLine("%s %s >%s<", BoolText(restart), BoolText(answer), product.c_str());
+  DebugLine(PackedPattern("%s %s >%s<"), BoolText(restart), BoolText(answer), product.c_str());
   if (restart && answer) {
     const bool started = StartProgram(product, QuotedProgramCommandLine(product));
-    WriteTraceF("Restart %s%s", QuotedProgramCommandLine(product).c_str(), started ? "" : ": could not be started");
+    WriteTraceF(PackedPattern("Restart %s%s"), QuotedProgramCommandLine(product).c_str(),
+                started ? "" : PackedText(": could not be started"));
   }
   return installed ? UpdateOutcome::kInstalled : UpdateOutcome::kFailed;
 }
@@ -188,11 +191,11 @@ UpdateOutcome RunCycle() {
 }  // namespace
 
 UpdateOutcome PerformAutoUpdate() {
-  WriteTrace("PerformAutoUpdate() - START");
+  WriteTrace(PackedText("PerformAutoUpdate() - START"));
   CycleLine(4);
   const UpdateOutcome outcome = RunCycle();
   CycleLine(13);
-  WriteTraceF("PerformAutoUpdate() - END    Result=%s", BoolText(outcome == UpdateOutcome::kInstalled));
+  WriteTraceF(PackedPattern("PerformAutoUpdate() - END    Result=%s"), BoolText(outcome == UpdateOutcome::kInstalled));
   return outcome;
 }
 

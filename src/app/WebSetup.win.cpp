@@ -21,6 +21,7 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Handles.win.h"
+#include "util/PackedText.h"
 
 namespace stub {
 
@@ -48,7 +49,7 @@ Attempt Failed(Attempt attempt, const std::string& error) {
 std::string ConnectionProblem(const TGFileInfo& own) {
   std::string detail;
   if (IsInternetConnected(detail)) return std::string();
-  std::string text = own.LangString("s12", "No valid Internet Connection.<p>Can not Download File!");
+  std::string text = own.LangString("s12", PackedText("No valid Internet Connection.<p>Can not Download File!"));
   if (!detail.empty()) text.append("<P><P>").append(detail);
   return text;
 }
@@ -79,10 +80,11 @@ KernelHandle HoldAgainstWriters(const std::string& path) {
 bool DownloadWanted(const TGFileInfo& own) {
   const std::string question = own.LangString(
       "s11",
-      "<b>INTERNET DOWNLOAD</b><p><p>Vireo will download the Setup File from the Internet...<p>Please make sure "
-      "your Internet connection is properly set.<p><p>Continue with Setup?<p><P>Size: <SIZE> MB<P>");
+      PackedText(
+          "<b>INTERNET DOWNLOAD</b><p><p>Vireo will download the Setup File from the Internet...<p>Please make sure "
+          "your Internet connection is properly set.<p><p>Continue with Setup?<p><P>Size: <SIZE> MB<P>"));
   return MsgYesNo(0, DownloadQuestionText(question, own.WebPackageSize()), own.LangString("Confirm", "Confirm"),
-                  own.LangString("BtnText", kDefaultButtonList), own.Charset(), 0);
+                  own.LangString("BtnText", PackedText(kDefaultButtonList)), own.Charset(), 0);
 }
 
 // Downloads the package into `folder`, a folder this setup made for it.
@@ -91,7 +93,8 @@ Attempt Download(const TGFileInfo& own, const std::string& source, const std::st
   Attempt attempt;
   attempt.address = PackageAddress(source, packageName);
   attempt.packagePath = PathIn(folder, DownloadFileName(packageName));
-  SetStatusText(own.LangString("s10", "Downloading File..."), own.FontName(), own.Charset(), own.FontSize());
+  SetStatusText(own.LangString("s10", PackedText("Downloading File...")), own.FontName(), own.Charset(),
+                own.FontSize());
   if (own.ShowActivityBar()) ShowActivityBar();
   if (own.ConfirmDownload() && !hidden && !DownloadWanted(own)) {
     attempt.outcome = Outcome::kDeclined;
@@ -102,13 +105,13 @@ Attempt Download(const TGFileInfo& own, const std::string& source, const std::st
 
   SetDownloadAbort(false);
   EnsureProgressNotifier(ProgressCallback);
-  DebugProcessLine("==== RunWebPackage: %s >> %s", attempt.address.c_str(), attempt.packagePath.c_str());
+  DebugProcessLine(PackedPattern("==== RunWebPackage: %s >> %s"), attempt.address.c_str(), attempt.packagePath.c_str());
   const int64_t started = MillisecondClock();
   std::string error = Fetch(hidden ? nullptr : MainWindowHandle(), attempt.address, attempt.packagePath);
   // A body that ended early never takes the destination's name.
   if (error.empty() && !FileExists(attempt.packagePath)) error = IncompleteDownloadText(attempt.address);
   if (error.empty())
-    DebugProcessLine("==== RunWebPackage: downloaded %lld bytes in %lld ms", FileSizeByName(attempt.packagePath),
+    DebugProcessLine(PackedPattern("==== RunWebPackage: downloaded %lld bytes in %lld ms"), FileSizeByName(attempt.packagePath),
                      MillisecondClock() - started);
   // The pauses let a person see the full bar; nobody looks at a hidden setup.
   if (!hidden) WaitWithMessages(0, 300);
@@ -128,18 +131,19 @@ std::string PublisherRefusal(const TGFileInfo& own, const Attempt& attempt) {
   if (pin.empty()) return std::string();
   const std::string problem = PublisherSignatureProblem(attempt.packagePath, pin);
   if (problem.empty()) return std::string();
-  DebugProcessLine("==== RunWebPackage: refused %s: %s", attempt.address.c_str(), problem.c_str());
+  DebugProcessLine(PackedPattern("==== RunWebPackage: refused %s: %s"), attempt.address.c_str(), problem.c_str());
   return NotFromPublisherText(attempt.address);
 }
 
 // Whether the package may run as this front's real package; the error text when not.
 std::string RefusalOf(const TGFileInfo& own, const Attempt& attempt, bool downloaded) {
   FileSource file;
-  if (!file.Open(attempt.packagePath)) return DamagedPackageMessage(own, attempt.address, "It cannot be read.");
+  if (!file.Open(attempt.packagePath))
+    return DamagedPackageMessage(own, attempt.address, PackedText("It cannot be read."));
   const RealPackageCheck check =
       CheckRealPackage(file, own, downloaded ? AnnouncedPackageSize(own.WebPackageSize()) : -1);
   if (check.fault != RealPackageFault::kNone)
-    DebugProcessLine("==== RunWebPackage: refused %s: %s", attempt.address.c_str(), check.detail.c_str());
+    DebugProcessLine(PackedPattern("==== RunWebPackage: refused %s: %s"), attempt.address.c_str(), check.detail.c_str());
   switch (check.fault) {
     case RealPackageFault::kNone:
       return PublisherRefusal(own, attempt);
@@ -151,7 +155,7 @@ std::string RefusalOf(const TGFileInfo& own, const Attempt& attempt, bool downlo
     case RealPackageFault::kWrongSize:
       return WrongSizeText(attempt.address, check.detail);
     case RealPackageFault::kForeignToken:
-      return "Bad Secret Token!";
+      return PackedText("Bad Secret Token!");
   }
   return std::string();
 }
@@ -164,7 +168,7 @@ void RunWebPackage(const std::string& tempFolder, const std::string& source, con
 
   // The download folder is this setup's own, so no other program can have
   // planted or be writing the file it runs; it goes whatever the outcome.
-  const std::string downloadFolder = tempFolder + "\\download";
+  const std::string downloadFolder = tempFolder + PackedText("\\download");
   Attempt attempt;
   attempt.packagePath = LocalPackagePath(source, packageName);
   attempt.address = attempt.packagePath;
@@ -179,7 +183,8 @@ void RunWebPackage(const std::string& tempFolder, const std::string& source, con
     const KernelHandle hold = HoldAgainstWriters(attempt.packagePath);
     const std::string refusal =
         hold ? RefusalOf(own, attempt, download)
-                    : DamagedPackageMessage(own, attempt.address, "It cannot be read, or another program is writing it.");
+             : DamagedPackageMessage(own, attempt.address,
+                                     PackedText("It cannot be read, or another program is writing it."));
     if (refusal.empty())
       RunSetup(tempFolder, attempt.packagePath, "", ArgumentTail(), !hidden);
     else
@@ -190,10 +195,10 @@ void RunWebPackage(const std::string& tempFolder, const std::string& source, con
   if (attempt.outcome == Outcome::kDeclined) SetProcessExitCode(kExitSetupCancelled);
   if (attempt.outcome == Outcome::kFailed) {
     SetProcessExitCode(kExitSetupFailed);
-    DebugProcessLine("==== RunWebPackage: %s", attempt.error.c_str());
+    DebugProcessLine(PackedPattern("==== RunWebPackage: %s"), attempt.error.c_str());
   }
   if (!attempt.error.empty() && attempt.outcome != Outcome::kReady)
-    MsgError(0, attempt.error, own.LangString("Error", "Error"), own.LangString("BtnText", kDefaultButtonList),
+    MsgError(0, attempt.error, own.LangString("Error", "Error"), own.LangString("BtnText", PackedText(kDefaultButtonList)),
              own.Charset());
 }
 

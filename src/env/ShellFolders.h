@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "util/PackedText.h"
+
 namespace stub {
 
 // Shell folder ids. The ones asked through ShellFolderPath carry the create
@@ -70,11 +72,11 @@ std::string FolderPart(const std::string& path);
 std::string OriginExeFromCommandLine(const std::string& commandLine);
 
 // Registry places of the registry-based folders.
-constexpr const char kUserShellFoldersKey[] =
+constexpr PackedTextKey kUserShellFoldersKey =
     "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr const char kStartMenuShellFoldersKey[] =
+constexpr PackedTextKey kStartMenuShellFoldersKey =
     "HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr const char kCurrentVersionKey[] = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+constexpr PackedTextKey kCurrentVersionKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
 // --- the rules over a chosen source -------------------------------------------
 std::string GetWindowsDir(const FolderSource& source, bool withBackslash);

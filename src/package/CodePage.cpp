@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "util/Format.h"
+#include "util/PackedText.h"
 
 namespace stub {
 
@@ -113,7 +114,7 @@ std::optional<char32_t> NextUtf8(const std::string& text, size_t& at) {
 std::string CodePointText(char32_t c) {
   std::string digits;
   for (unsigned value = unsigned(c); value != 0 || digits.size() < 4; value >>= 4)
-    digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xF]);
+    digits.insert(digits.begin(), PackedText("0123456789ABCDEF")[value & 0xF]);
   return "U+" + digits;
 }
 
@@ -132,7 +133,7 @@ std::optional<std::string> CodePageFromUtf8(const std::string& utf8, int codePag
   for (size_t at = 0; at < utf8.size();) {
     const std::optional<char32_t> c = NextUtf8(utf8, at);
     if (!c) {
-      problem = "it is no UTF-8 text";
+      problem = PackedText("it is no UTF-8 text");
       return std::nullopt;
     }
     if (*c < 0x80) {
@@ -145,7 +146,7 @@ std::optional<std::string> CodePageFromUtf8(const std::string& utf8, int codePag
     if (found < 0) {
       std::string character;
       AppendUtf8(character, *c);
-      problem = Format("code page %u has no \"%s\" (%s)", unsigned(codePage), character.c_str(), CodePointText(*c).c_str());
+      problem = Format(PackedPattern("code page %u has no \"%s\" (%s)"), unsigned(codePage), character.c_str(), CodePointText(*c).c_str());
       return std::nullopt;
     }
     out += char(0x80 + found);

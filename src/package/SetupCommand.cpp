@@ -1,13 +1,16 @@
 #include "package/SetupCommand.h"
 
 #include "util/Format.h"
+#include "util/PackedText.h"
 #include "util/Text.h"
 
 namespace stub {
 
 std::string ThreadTag(uint32_t threadId) { return Format("_%u", threadId); }
-std::string CompletionAtomName(const std::string& threadTag) { return "AutoUpdateAtomTokenByVireo" + threadTag; }
-std::string EngineDialogClass(const std::string& threadTag) { return ".SDialog_Class_Name." + threadTag; }
+std::string CompletionAtomName(const std::string& threadTag) {
+  return PackedText("AutoUpdateAtomTokenByVireo") + threadTag;
+}
+std::string EngineDialogClass(const std::string& threadTag) { return PackedText(".SDialog_Class_Name.") + threadTag; }
 
 std::string RemoveSwitch(const std::string& commandLine, const std::string& name) {
   int at = Pos(name, commandLine);
@@ -29,13 +32,13 @@ std::string EngineCommandLine(const EngineLaunch& launch) {
 
   // Quoted: in a temp folder with blanks ("C:\\Documents and Settings\\...")
   // the system would otherwise start a program named by the path's first word.
-  std::string line = Format("\"%s\\%s\"%s%s /TH_ID=%s", launch.tempFolder.c_str(),
+  std::string line = Format(PackedPattern("\"%s\\%s\"%s%s /TH_ID=%s"), launch.tempFolder.c_str(),
                             EngineFileName(launch.engineEntry).c_str(), extra.empty() ? "" : " ", extra.c_str(),
                             launch.threadTag.c_str());
-  if (Pos("/OriginExe=", line) == 0) line += Format(" /OriginExe=\"%s\"", launch.ownPath.c_str());
-  if (launch.isUpdateAgent) line += " /AutoUpdateProg";
-  line = RemoveSwitch(line, "/SpanCdLvl=");
-  return RemoveSwitch(line, "/SpanDiskFName1=");
+  if (Pos(PackedText("/OriginExe="), line) == 0) line += Format(PackedPattern(" /OriginExe=\"%s\""), launch.ownPath.c_str());
+  if (launch.isUpdateAgent) line += PackedText(" /AutoUpdateProg");
+  line = RemoveSwitch(line, PackedText("/SpanCdLvl="));
+  return RemoveSwitch(line, PackedText("/SpanDiskFName1="));
 }
 
 std::string MBText(int64_t bytes) {
@@ -57,16 +60,16 @@ std::string TempSpaceQuestion(bool noticeOption, const std::string& folder, int6
                               LangLookup lang) {
   std::string drive = folder.empty() ? std::string() : Format("%c:", UpperAscii(folder[0]));
   std::string message;
-  if (noticeOption) message = lang("s2", "Vireo will extract files to your Temp Drive (<DRIVE>)<P>");
-  if (needed >= available) message = lang("s3", "Limited Free Space on your Temp Drive! (<DRIVE>)<P>");
+  if (noticeOption) message = lang("s2", PackedText("Vireo will extract files to your Temp Drive (<DRIVE>)<P>"));
+  if (needed >= available) message = lang("s3", PackedText("Limited Free Space on your Temp Drive! (<DRIVE>)<P>"));
   if (message.empty()) return message;
 
-  message += lang("s4", "<P>Estimated space required on your Temp drive is: <T>  <SPACE_REQ> MB<P>");
-  message += lang("s5", "Free space available on your Temp drive is: <T>  <SPACE_AVAIL> MB<P>");
-  message += lang("s6", "<P>Continue with Setup?<P>");
+  message += lang("s4", PackedText("<P>Estimated space required on your Temp drive is: <T>  <SPACE_REQ> MB<P>"));
+  message += lang("s5", PackedText("Free space available on your Temp drive is: <T>  <SPACE_AVAIL> MB<P>"));
+  message += lang("s6", PackedText("<P>Continue with Setup?<P>"));
   message = ReplaceString(message, "<DRIVE>", drive);
-  message = ReplaceString(message, "<SPACE_REQ>", MBText(needed));
-  return ReplaceString(message, "<SPACE_AVAIL>", MBText(available));
+  message = ReplaceString(message, PackedText("<SPACE_REQ>"), MBText(needed));
+  return ReplaceString(message, PackedText("<SPACE_AVAIL>"), MBText(available));
 }
 
 }  // namespace stub

@@ -5,6 +5,7 @@
 #include "package/PackageReader.h"
 #include "package/Token.h"
 #include "util/Files.h"
+#include "util/PackedText.h"
 #include "util/SUB.h"
 #include "util/Text.h"
 
@@ -39,7 +40,7 @@ std::string TGFileInfo::InfoFileName() const {
 }
 
 std::string TGFileInfo::OriginalFileName() const {
-  return FileBaseName(SUB::GetItem(updateFields_, kInfoFileName, ""), true) + ".original";
+  return FileBaseName(SUB::GetItem(updateFields_, kInfoFileName, ""), true) + PackedText(".original");
 }
 
 std::string TGFileInfo::AgentFileName() const { return SUB::GetItem(updateFields_, kAgentFileName, ""); }

@@ -3,6 +3,7 @@
 #include "package/TGFileInfo.win.h"
 #include "ui/LanguageName.win.h"
 #include "util/Files.win.h"
+#include "util/PackedText.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -27,7 +28,7 @@ std::string TGFileInfo::LangString(const char* key, const char* fallback) const 
 }
 
 int32_t TGFileInfo::Charset() const { return StrToIntDef(LangString("Charset", "0"), 0); }
-int32_t TGFileInfo::FontSize() const { return StrToIntDef(LangString("FontSize", "8"), 8); }
-std::string TGFileInfo::FontName() const { return LangString("FontName", "Tahoma"); }
+int32_t TGFileInfo::FontSize() const { return StrToIntDef(LangString(PackedText("FontSize"), "8"), 8); }
+std::string TGFileInfo::FontName() const { return LangString(PackedText("FontName"), "Tahoma"); }
 
 }  // namespace stub

@@ -12,6 +12,7 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Format.h"
+#include "util/PackedText.h"
 #include "util/SystemInfo.win.h"
 #include "util/Text.h"
 
@@ -63,8 +64,8 @@ constexpr ULONG kFileInternalInformation = 6;
 FileId IdOf(File& file) {
   FileId id;
   if (!file.IsOpen()) return id;
-  static const auto query =
-      reinterpret_cast<QueryInformationFile>(BindLibraryFunction("ntdll.dll", "NtQueryInformationFile"));
+  static const auto query = reinterpret_cast<QueryInformationFile>(
+      BindLibraryFunction(PackedText("ntdll.dll"), PackedText("NtQueryInformationFile")));
   IO_STATUS_BLOCK status{};
   LARGE_INTEGER internal{};
   if (query && query(file.Handle(), &status, &internal, sizeof internal, kFileInternalInformation) >= 0) {
@@ -150,9 +151,13 @@ class Extraction {
   bool WriteAgent(ByteSource& source, const std::string& packagePath);
   // Whether the next volume is there, asking for it where someone may be asked.
   bool NextVolumeArrived(const std::string& path);
-  // Ends the extraction with a failure whose detail is made from a pattern and
-  // its values (util/Format.h); always false.
-  bool Fail(ExtractStatus status, const std::string& file, const char* pattern, ...) STUB_FORMAT_CHECK(4, 5);
+  // Ends the extraction with a failure whose detail is made from a packed
+  // pattern and its values (util/Format.h); always false.
+  template <typename... Values>
+  bool Fail(ExtractStatus status, const std::string& file, CheckedPattern<std::type_identity_t<Values>...> pattern,
+            Values... values) {
+    return Failed(status, file, Format(pattern, values...), 0);
+  }
   // The same for the system's error `systemError`, which the detail describes.
   bool FailBySystem(ExtractStatus status, const std::string& file, uint32_t systemError);
   // Records the failure and its detail; always false.
@@ -171,14 +176,6 @@ class Extraction {
   WrittenFiles written_;
 };
 
-bool Extraction::Fail(ExtractStatus status, const std::string& file, const char* pattern, ...) {
-  va_list values;
-  va_start(values, pattern);
-  std::string detail = FormatList(pattern, values);
-  va_end(values);
-  return Failed(status, file, std::move(detail), 0);
-}
-
 bool Extraction::FailBySystem(ExtractStatus status, const std::string& file, uint32_t systemError) {
   SetLastError(systemError);
   return Failed(status, file, LastErrorText(), systemError);
@@ -189,7 +186,7 @@ bool Extraction::Failed(ExtractStatus status, const std::string& file, std::stri
   outcome_.file = file;
   outcome_.detail = std::move(detail);
   outcome_.systemError = systemError;
-  DebugProcessLine("==== extraction failed: %s: %s", file.c_str(), outcome_.detail.c_str());
+  DebugProcessLine(PackedPattern("==== extraction failed: %s: %s"), file.c_str(), outcome_.detail.c_str());
   return false;
 }
 
@@ -198,11 +195,12 @@ std::string Extraction::TrailerDamage(const PackageLayout& layout) const {
   // Without its magic the trailer is no trailer: its continued bit, its block
   // count and its header offset would be whatever bytes lie there (an empty
   // or cut volume, or a stored length that points into the program image).
-  if (!trailer.HasMagic()) return "It holds no package trailer: the file is cut, empty or no setup package.";
+  if (!trailer.HasMagic())
+    return PackedText("It holds no package trailer: the file is cut, empty or no setup package.");
   if (volume_ == 1 && trailer.HeaderCount() != kHeaderCountPlain && trailer.HeaderCount() != kHeaderCountWeb)
-    return Format("Its trailer counts %u header strings; a package has 2 or 3.", unsigned(trailer.HeaderCount()));
+    return Format(PackedPattern("Its trailer counts %u header strings; a package has 2 or 3."), unsigned(trailer.HeaderCount()));
   if (volume_ > 1 && trailer.PackageId() != packageId_)
-    return "It belongs to another package than volume 1.";
+    return PackedText("It belongs to another package than volume 1.");
   return "";
 }
 
@@ -252,18 +250,18 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   const BlockUnpack result = UnpackBlock(source, block, onName, onContent, KeepMessagesFlowing);
   if (opened && (!result.zlibError.empty() || !result.complete || !writeOk)) TakeBack(file, target, existed, oldSize);
   if (!result.zlibError.empty())
-    return Fail(ExtractStatus::kDamaged, currentPath_, "A block does not unpack: %s.", result.zlibError.c_str());
+    return Fail(ExtractStatus::kDamaged, currentPath_, PackedPattern("A block does not unpack: %s."), result.zlibError.c_str());
   if (!unsafe.empty())
-    return Fail(ExtractStatus::kDamaged, currentPath_, "The file name \"%s\" is refused: %s.", name.fileName.c_str(),
+    return Fail(ExtractStatus::kDamaged, currentPath_, PackedPattern("The file name \"%s\" is refused: %s."), name.fileName.c_str(),
                 unsafe.c_str());
   if (!landsOn.empty())
     return Fail(ExtractStatus::kDamaged, currentPath_,
-                "The file name \"%s\" names the file \"%s\" that the package wrote already.", name.fileName.c_str(),
+                PackedPattern("The file name \"%s\" names the file \"%s\" that the package wrote already."), name.fileName.c_str(),
                 landsOn.c_str());
   if (result.nameTooLong)
-    return Fail(ExtractStatus::kDamaged, currentPath_, "A block's name is longer than %u bytes.",
+    return Fail(ExtractStatus::kDamaged, currentPath_, PackedPattern("A block's name is longer than %u bytes."),
                 unsigned(kMaxNamePart));
-  if (!result.complete) return Fail(ExtractStatus::kDamaged, currentPath_, "A block could not be read to its end.");
+  if (!result.complete) return Fail(ExtractStatus::kDamaged, currentPath_, PackedPattern("A block could not be read to its end."));
   if (target.empty()) return true;  // no name part: nothing to save
 
   if (!writeOk) {
@@ -282,10 +280,10 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
 bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) {
   const std::string unsafe = UnsafeNameReason(request_.agentName);
   if (!unsafe.empty())
-    return Fail(ExtractStatus::kDamaged, packagePath, "The update agent's name \"%s\" is refused: %s.",
+    return Fail(ExtractStatus::kDamaged, packagePath, PackedPattern("The update agent's name \"%s\" is refused: %s."),
                 request_.agentName.c_str(), unsafe.c_str());
   if (firstBlockPosition_ == 0)
-    return Fail(ExtractStatus::kDamaged, packagePath, "The package's header ends before its header strings do.");
+    return Fail(ExtractStatus::kDamaged, packagePath, PackedPattern("The package's header ends before its header strings do."));
   const std::string agentPath = PathIn(request_.destination, request_.agentName);
   File agent;
   // The agent replaces a file of its name, but never one the package wrote.
@@ -293,7 +291,7 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
     const std::string landsOn = written_.Refused(IdOf(agent), "");
     if (!landsOn.empty())
       return Fail(ExtractStatus::kDamaged, packagePath,
-                  "The update agent's name \"%s\" names the file \"%s\" that the package wrote already.",
+                  PackedPattern("The update agent's name \"%s\" names the file \"%s\" that the package wrote already."),
                   request_.agentName.c_str(), landsOn.c_str());
   }
   bool ok = agent.Open(agentPath, File::Mode::Create);
@@ -306,7 +304,7 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
   for (uint64_t at = 0; ok && at < firstBlockPosition_; at += piece.size()) {
     const size_t want = size_t(std::min<uint64_t>(piece.size(), firstBlockPosition_ - at));
     if (ReadZeroFilled(source, at, piece.data(), want) != want)
-      return Fail(ExtractStatus::kDamaged, packagePath, "The package could not be read to its header's end.");
+      return Fail(ExtractStatus::kDamaged, packagePath, PackedPattern("The package could not be read to its header's end."));
     ClearAgentImageFields(reinterpret_cast<uint8_t*>(piece.data()), at, want);
     ok = agent.WriteAll(piece.data(), want);
     KeepMessagesFlowing();
@@ -325,7 +323,7 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
     outcome_.dataSize = firstBlockPosition_ + kTrailerSize;
     return FailBySystem(ExtractStatus::kSaveFailed, agentPath, error);
   }
-  DebugProcessLine("New AU-Agent: %s", agentPath.c_str());
+  DebugProcessLine(PackedPattern("New AU-Agent: %s"), agentPath.c_str());
   return true;
 }
 
@@ -333,17 +331,17 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
   currentPath_ = path;
   FileSource source;
   if (!source.Open(path)) {
-    Fail(ExtractStatus::kBadChecksum, path, "The file cannot be read.");
+    Fail(ExtractStatus::kBadChecksum, path, PackedPattern("The file cannot be read."));
     return Next::kStop;
   }
   const PackageLayout layout = ReadLayout(source);
   last_ = layout.trailer;
-  if (volume_ == 1) DebugLine("FileInfo.FilesCount=%u", last_.FileCount());
+  if (volume_ == 1) DebugLine(PackedPattern("FileInfo.FilesCount=%u"), last_.FileCount());
   if (!ChecksumPasses(PackageChecksum(source, last_.TrailerLength()), last_.Checksum())) {
-    Fail(ExtractStatus::kBadChecksum, path, "The file fails its checksum test.");
+    Fail(ExtractStatus::kBadChecksum, path, PackedPattern("The file fails its checksum test."));
     return Next::kStop;
   }
-  DebugLine("FileLen=%lld", static_cast<long long>(layout.logicalLength));
+  DebugLine(PackedPattern("FileLen=%lld"), static_cast<long long>(layout.logicalLength));
   const std::string damage = TrailerDamage(layout);
   if (!damage.empty()) {
     Failed(ExtractStatus::kDamaged, path, damage, 0);
@@ -370,7 +368,7 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
     if (!SaveBlock(source, block)) return Next::kStop;
   }
   if (walker.Damaged()) {
-    Fail(ExtractStatus::kDamaged, path, "Its contents do not fit in the file: %s.", walker.Error().c_str());
+    Fail(ExtractStatus::kDamaged, path, PackedPattern("Its contents do not fit in the file: %s."), walker.Error().c_str());
     return Next::kStop;
   }
   if (volume_ == 1 && WritesAgentFor(request_.packagePath, request_.agentName) && !WriteAgent(source, path))
@@ -381,7 +379,7 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
 bool Extraction::NextVolumeArrived(const std::string& path) {
   if (!request_.mayAsk) {
     if (FileExists(path)) return true;
-    return Fail(ExtractStatus::kVolumeMissing, path, "Volume %d is missing.", int(volume_));
+    return Fail(ExtractStatus::kVolumeMissing, path, PackedPattern("Volume %d is missing."), int(volume_));
   }
   if (!request_.forcePrompt && FileExists(path)) return true;
   EjectCD(path);
@@ -403,7 +401,7 @@ ExtractOutcome Extraction::Run() {
   const std::string base = VolumeBaseName(request_.packagePath);
   std::string path = request_.packagePath;
   ui_.Progress(0, 0, 0, 1);
-  if (!FileExists(path)) Fail(ExtractStatus::kBadChecksum, path, "The file is missing.");
+  if (!FileExists(path)) Fail(ExtractStatus::kBadChecksum, path, PackedPattern("The file is missing."));
   while (outcome_.Done()) {
     if (ExtractVolume(path) == Next::kStop) break;
     if (!last_.HasOption(kOptionContinued)) break;
@@ -415,10 +413,10 @@ ExtractOutcome Extraction::Run() {
     if (!arrived) break;
   }
   if (outcome_.Done() && outcome_.engineEntry.empty())
-    Fail(ExtractStatus::kDamaged, request_.packagePath, "The package holds no install engine.");
+    Fail(ExtractStatus::kDamaged, request_.packagePath, PackedPattern("The package holds no install engine."));
   // Only a whole package starts an engine.
   if (!outcome_.Done()) outcome_.engineEntry.clear();
-  DebugLine("UnCompressTime: %lld MS\r\n", MillisecondClock() - started);
+  DebugLine(PackedPattern("UnCompressTime: %lld MS\r\n"), MillisecondClock() - started);
   // Lets a person see the full bar; nobody looks at a setup without a window.
   if (request_.windowShown) {
     DebugProcessLine("==== pause 500 ms: unpacked");
@@ -440,13 +438,13 @@ bool EjectCD(const std::string& path) {
   if (letter < 'A' || letter > 'Z') return false;
   const std::string root = Format("%c:\\", letter);
   if (GetDriveTypeA(root.c_str()) != DRIVE_CDROM) return false;
-  const std::string device = Format("\\\\.\\%c:", letter);
+  const std::string device = Format(PackedPattern("\\\\.\\%c:"), letter);
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   HANDLE opened = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
-  DebugLine("EjectCD-2: %s %u", device.c_str(), unsigned(uintptr_t(opened)));
+  DebugLine(PackedPattern("EjectCD-2: %s %u"), device.c_str(), unsigned(uintptr_t(opened)));
   if (opened == INVALID_HANDLE_VALUE) {
     opened = CreateFileA(device.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
-    DebugLine("EjectCD-3: %s %u", device.c_str(), unsigned(uintptr_t(opened)));
+    DebugLine(PackedPattern("EjectCD-3: %s %u"), device.c_str(), unsigned(uintptr_t(opened)));
   }
   const KernelHandle drive(opened);
   if (!drive) return false;

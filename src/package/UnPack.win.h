@@ -27,9 +27,9 @@ class ExtractUi {
 
 // The disk question's texts.
 struct DiskPrompt {
-  std::string text = "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue";
+  std::string text = PackedText("Please insert <B>DISK #<DISK_NUM></B> and press OK to continue");
   std::string caption = "Attention";
-  std::string buttons = kDefaultButtonList;
+  std::string buttons = PackedText(kDefaultButtonList);
   int32_t charset = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "package/UnPack.h"
 #include "util/Files.h"
 #include "util/Format.h"
+#include "util/PackedText.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -18,18 +19,15 @@ namespace {
 // cost the stub some 24 KB for this one text.
 std::string Hex32(uint32_t value) {
   std::string text = "0x";
-  for (int shift = 28; shift >= 0; shift -= 4) text += "0123456789ABCDEF"[(value >> shift) & 0xF];
+  for (int shift = 28; shift >= 0; shift -= 4) text += PackedText("0123456789ABCDEF")[(value >> shift) & 0xF];
   return text;
 }
 
-// The fault, its detail made from a pattern and its values.
-RealPackageCheck Fault(RealPackageFault fault, const char* pattern, ...) STUB_FORMAT_CHECK(2, 3);
-RealPackageCheck Fault(RealPackageFault fault, const char* pattern, ...) {
-  va_list values;
-  va_start(values, pattern);
-  RealPackageCheck check{fault, FormatList(pattern, values)};
-  va_end(values);
-  return check;
+// The fault, its detail made from a packed pattern and its values.
+template <typename... Values>
+RealPackageCheck Fault(RealPackageFault fault, CheckedPattern<std::type_identity_t<Values>...> pattern,
+                       Values... values) {
+  return {fault, Format(pattern, values...)};
 }
 
 }  // namespace
@@ -47,7 +45,7 @@ std::string PackageAddress(const std::string& folderAddress, const std::string& 
 std::string DownloadFileName(const std::string& packageName) {
   const size_t cut = packageName.find_last_of("/\\");
   const std::string name = cut == std::string::npos ? packageName : packageName.substr(cut + 1);
-  return UnsafeNameReason(name).empty() ? name : "Setup.exe";
+  return UnsafeNameReason(name).empty() ? name : PackedText("Setup.exe");
 }
 
 int64_t AnnouncedPackageSize(const std::string& webPackageSize) {
@@ -64,27 +62,27 @@ RealPackageCheck CheckRealPackage(ByteSource& file, const TGFileInfo& front, int
   const PackageLayout layout = ReadLayout(file);
   const TrailerRecord& trailer = layout.trailer;
   if (layout.isPeImage && layout.storedLength > layout.physicalSize)
-    return Fault(RealPackageFault::kDamaged, "The file ends after %lld of its %lld bytes.",
+    return Fault(RealPackageFault::kDamaged, PackedPattern("The file ends after %lld of its %lld bytes."),
                  static_cast<long long>(layout.physicalSize), static_cast<long long>(layout.storedLength));
   if (!layout.trailerFound || !trailer.HasMagic())
-    return Fault(RealPackageFault::kNotAPackage, "The file is no setup package.");
+    return Fault(RealPackageFault::kNotAPackage, PackedPattern("The file is no setup package."));
 
   const uint32_t sum = PackageChecksum(file, trailer.TrailerLength());
   if (!ChecksumPasses(sum, trailer.Checksum()))
-    return Fault(RealPackageFault::kDamaged, "Its checksum is %s where the package says %s.", Hex32(sum).c_str(),
+    return Fault(RealPackageFault::kDamaged, PackedPattern("Its checksum is %s where the package says %s."), Hex32(sum).c_str(),
                  Hex32(trailer.Checksum()).c_str());
   BlockWalker walker(file, layout, trailer.HeaderOffset());
   BlockRef block;
   while (walker.Next(block)) {
   }
   if (walker.Damaged())
-    return Fault(RealPackageFault::kDamaged, "Its contents do not fit in the file: %s.", walker.Error().c_str());
+    return Fault(RealPackageFault::kDamaged, PackedPattern("Its contents do not fit in the file: %s."), walker.Error().c_str());
 
   if (expectedSize >= 0 && layout.physicalSize != uint64_t(expectedSize))
-    return Fault(RealPackageFault::kWrongSize, "It has %lld bytes where this setup expects %lld.",
+    return Fault(RealPackageFault::kWrongSize, PackedPattern("It has %lld bytes where this setup expects %lld."),
                  static_cast<long long>(layout.physicalSize), static_cast<long long>(expectedSize));
   if (!front.SameWebToken(TGFileInfo(file)))
-    return Fault(RealPackageFault::kForeignToken, "It belongs to another product.");
+    return Fault(RealPackageFault::kForeignToken, PackedPattern("It belongs to another product."));
   return {};
 }
 
@@ -98,25 +96,25 @@ std::string AgentImageFromFront(const std::string& frontBytes) {
 }
 
 std::string IncompleteDownloadText(const std::string& address) {
-  return Format("<B>The download is incomplete.</B><P><P>URL:  %s<P><P>Please make sure your Internet connection "
-                "is working and try again.",
+  return Format(PackedPattern("<B>The download is incomplete.</B><P><P>URL:  %s<P><P>Please make sure your Internet connection "
+                "is working and try again."),
                 address.c_str());
 }
 
 std::string WrongSizeText(const std::string& address, const std::string& detail) {
-  return Format("<B>The downloaded setup file is not the one this setup expects.</B><P><P>URL:  %s<P><P>%s",
+  return Format(PackedPattern("<B>The downloaded setup file is not the one this setup expects.</B><P><P>URL:  %s<P><P>%s"),
                 address.c_str(), detail.c_str());
 }
 
 std::string NotFromPublisherText(const std::string& address) {
-  return Format("<B>The downloaded setup file is not from the publisher of this product.</B><P><P>URL:  %s"
-                "<P><P>It was deleted; nothing was installed.",
+  return Format(PackedPattern("<B>The downloaded setup file is not from the publisher of this product.</B><P><P>URL:  %s"
+                "<P><P>It was deleted; nothing was installed."),
                 address.c_str());
 }
 
 std::string NotAsPublishedText(const std::string& address) {
-  return Format("<B>The downloaded file is not the one that was published.</B><P><P>URL:  %s"
-                "<P><P>It was deleted; nothing was installed.",
+  return Format(PackedPattern("<B>The downloaded file is not the one that was published.</B><P><P>URL:  %s"
+                "<P><P>It was deleted; nothing was installed."),
                 address.c_str());
 }
 

@@ -122,7 +122,7 @@ uint32_t StyleForCharset(uint32_t style, int32_t charset) {
 
 std::string TextWithHeading(const std::string& text, const std::string& caption) {
   const std::string heading = Pos(caption, kFrontEndCaptionList) > 0 ? UpperCaseAscii(caption) : caption;
-  return Format("<<b>%s</b><P><P>%s<P>", heading.c_str(), text.c_str());
+  return Format(PackedPattern("<<b>%s</b><P><P>%s<P>"), heading.c_str(), text.c_str());
 }
 
 std::string CaptionOrDefault(const std::string& caption, int index) {
@@ -130,7 +130,7 @@ std::string CaptionOrDefault(const std::string& caption, int index) {
 }
 
 std::string ButtonsOrDefault(const std::string& buttonList) {
-  return buttonList.empty() ? std::string(kDefaultButtonList) : buttonList;
+  return buttonList.empty() ? std::string(PackedText(kDefaultButtonList)) : buttonList;
 }
 
 }  // namespace stub

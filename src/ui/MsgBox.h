@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ui/Markup.h"
+#include "util/PackedText.h"
 
 namespace stub {
 
@@ -31,7 +32,7 @@ constexpr uint32_t kBoxRightAlign = 0x80000;
 constexpr uint32_t kBoxRightToLeft = 0x100000;
 constexpr uint32_t kBoxNoClose = 0x10000000;
 
-constexpr char kDefaultButtonList[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
+constexpr PackedTextKey kDefaultButtonList = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
 constexpr char kFrontEndCaptionList[] = "|Error|Attention|Confirm|";
 
 // --- box settings --------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "ui/Screen.win.h"
 #include "util/Handles.win.h"
+#include "util/PackedText.h"
 
 namespace stub {
 
@@ -41,7 +42,7 @@ std::string GetWindowTextString(HWND window) {
 }
 
 void RegisterAutoPlayCancel() {
-  g_autoPlayCancelMessage = uint16_t(RegisterWindowMessageA("QueryCancelAutoPlay"));
+  g_autoPlayCancelMessage = uint16_t(RegisterWindowMessageA(PackedText("QueryCancelAutoPlay")));
 }
 
 uint16_t AutoPlayCancelMessage() { return g_autoPlayCancelMessage; }

@@ -4,6 +4,7 @@
 
 #include "update/UpdateSource.h"
 #include "util/Format.h"
+#include "util/PackedText.h"
 #include "util/SUB.h"
 #include "util/Text.h"
 
@@ -12,7 +13,7 @@ namespace stub {
 namespace {
 
 // Field n (from 0) is the text of code n, exactly as the trace has always shown it.
-constexpr const char kCodeTexts[] =
+constexpr PackedTextKey kCodeTexts =
     "|Error downloading .INFO file|Error reading .ORIGINAL file|Too early for retesting"
     "|New version is not higher then old version|\"Valid for version\" mismatch|Download file size error|OK|";
 
@@ -20,7 +21,7 @@ constexpr const char kCodeTexts[] =
 
 std::string EligibilityCodeText(int code) {
   if (code < 0 || code > kEligibleCode) return "";
-  return SUB::GetItem(kCodeTexts, code, "");
+  return SUB::GetItem(PackedText(kCodeTexts), code, "");
 }
 
 bool ReAskDue(int64_t now, int64_t last, int64_t interval) {
@@ -48,7 +49,7 @@ bool UpdateSizeOK(const InfoSettings& info, const CheckContext& context, const S
 
   const std::string refused = RefusedServerName(name, context.ownFileNames);
   if (!refused.empty()) {
-    notes.push_back(Format("  Refused file name \"%s\": %s", name.c_str(), refused.c_str()));
+    notes.push_back(Format(PackedPattern("  Refused file name \"%s\": %s"), name.c_str(), refused.c_str()));
     return false;
   }
   const SourceAddress source =
@@ -60,10 +61,10 @@ bool UpdateSizeOK(const InfoSettings& info, const CheckContext& context, const S
     actual = probe.WebFileSize(source.webAddress);
   }
   if (SizesMatch(expected, actual)) return true;
-  notes.push_back(Format("  InfoSize=%lld", static_cast<long long>(expected)));
-  notes.push_back(Format("  HttpSize=%lld", static_cast<long long>(actual)));
+  notes.push_back(Format(PackedPattern("  InfoSize=%lld"), static_cast<long long>(expected)));
+  notes.push_back(Format(PackedPattern("  HttpSize=%lld"), static_cast<long long>(actual)));
   notes.push_back("  URL=" + measured);
-  if (actual < 0) notes.push_back("  The size of the file at the source cannot be told");
+  if (actual < 0) notes.push_back(PackedText("  The size of the file at the source cannot be told"));
   return false;
 }
 

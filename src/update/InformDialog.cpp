@@ -1,5 +1,6 @@
 #include "update/InformDialog.h"
 
+#include "util/PackedText.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -22,7 +23,8 @@ std::string CleanInformAddress(const std::string& address) { return Trim(address
 bool IsWebAddress(const std::string& address) {
   size_t hostStart = 0;
   if (StartsWithText("http://", address, true)) hostStart = 7;
-  else if (StartsWithText("https://", address, true)) hostStart = 8;
+  else if (StartsWithText(PackedText("https://"), address, true))
+    hostStart = 8;
   else return false;
   for (unsigned char c : address)
     if (c < 32 || c == 127 || c == '"') return false;

@@ -6,6 +6,7 @@
 #include "ui/Screen.win.h"
 #include "update/InformDialog.win.h"
 #include "util/Handles.win.h"
+#include "util/PackedText.h"
 #include "util/SystemInfo.win.h"
 
 namespace stub {
@@ -119,10 +120,10 @@ Font PaneFont(const std::string& fontName, int32_t charset) {
 
 // The read-only rich-text pane holding the message; none without rich edit.
 HWND CreatePane(const Dialog& dialog, const Rect32& r, HFONT font, const std::string& message) {
-  HWND pane = CreateWindowExA(0, "RICHEDIT", "",
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_WANTRETURN,
-                              r.left, r.top, r.width, r.height, dialog.window,
-                              reinterpret_cast<HMENU>(INT_PTR(kInformPaneId)), GetModuleHandleA(nullptr), nullptr);
+  HWND pane = CreateWindowExA(0, PackedText("RICHEDIT"), "",
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_WANTRETURN, r.left,
+                              r.top, r.width, r.height, dialog.window, reinterpret_cast<HMENU>(INT_PTR(kInformPaneId)),
+                              GetModuleHandleA(nullptr), nullptr);
   if (pane == nullptr) return nullptr;
   SendMessageA(pane, EM_SETEVENTMASK, 0, ENM_REQUESTRESIZE);
   SendMessageA(pane, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -160,7 +161,7 @@ RECT DialogPlace(int32_t width, int32_t height) {
 
 bool OpenWebAddress(const std::string& address) {
   if (!IsWebAddress(address)) {
-    WriteTraceF("ATTENTION: not a web address, not opened: %s", OneLine(address).c_str());
+    WriteTraceF(PackedPattern("ATTENTION: not a web address, not opened: %s"), OneLine(address).c_str());
     return false;
   }
   ShellOpen(address, "", SW_SHOWNORMAL);
@@ -177,7 +178,7 @@ bool ShowInformDialog(HWND owner, const std::string& title, const std::string& b
   if (!cleaned.empty()) {
     // Another kind of address gets no button: pressing it could do nothing.
     if (IsWebAddress(cleaned)) dialog.address = cleaned;
-    else WriteTraceF("ATTENTION: not a web address, no button for it: %s", OneLine(cleaned).c_str());
+    else WriteTraceF(PackedPattern("ATTENTION: not a web address, no button for it: %s"), OneLine(cleaned).c_str());
   }
   LoadLibraryA(RichEditLibraryName().c_str());  // kept loaded: the pane's class lives in it
   const Font messageFont = MessageFont(fontName, fontSize, charset);

@@ -4,6 +4,7 @@
 #include "package/NameRule.h"
 #include "util/Files.h"
 #include "util/Format.h"
+#include "util/PackedText.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -19,7 +20,7 @@ std::string RefusedServerName(const std::string& name, const std::vector<std::st
   const std::string unsafe = UnsafeNameReason(part);
   if (!unsafe.empty()) return unsafe;
   for (const std::string& own : ownFileNames) {
-    if (!own.empty() && SameTextNoCase(part, own)) return "the name is one of the agent's own files";
+    if (!own.empty() && SameTextNoCase(part, own)) return PackedText("the name is one of the agent's own files");
   }
   return "";
 }

@@ -1,5 +1,6 @@
 #include "util/Dates.h"
 
+#include "util/PackedText.h"
 #include "util/SUB.h"
 #include "util/Text.h"
 
@@ -99,7 +100,7 @@ std::string FormatDayMonYear(const DateTime& when) {
 }
 
 std::string FormatDayMonYearTime(const DateTime& when, const LocaleDateFormat& locale) {
-  return FormatDayMonYear(when) + " " + FormatDatePattern("HH:NN:SS", when, locale);
+  return FormatDayMonYear(when) + " " + FormatDatePattern(PackedText("HH:NN:SS"), when, locale);
 }
 
 }  // namespace stub

@@ -86,6 +86,10 @@ DebugSink& DebugOut();
 // One whole line on the debug channel, made from a pattern and its values
 // (util/Format.h) and ended with CR LF.
 void DebugLine(const char* pattern, ...) STUB_FORMAT_CHECK(1, 2);
+template <typename... Values>
+void DebugLine(CheckedPattern<std::type_identity_t<Values>...> pattern, Values... values) {
+  DebugLine(pattern.Text(), values...);
+}
 
 // Decimal text of a double as DebugSink writes it ("12.5", "-3", "0.001");
 // "NaN" and "Inf"/"-Inf" for values that are not finite.

@@ -12,6 +12,10 @@ void StartDebugOut();
 // One debug line (as DebugLine) that begins with the process's id and a blank,
 // so the lines of a setup, its engine and the agents can be told apart.
 void DebugProcessLine(const char* pattern, ...) STUB_FORMAT_CHECK(1, 2);
+template <typename... Values>
+void DebugProcessLine(CheckedPattern<std::type_identity_t<Values>...> pattern, Values... values) {
+  DebugProcessLine(pattern.Text(), values...);
+}
 // Delivers one piece of debug text to the build's targets (kDebugTarget).
 void DebugMsg(const char* text);
 // The same with the targets and the debug file chosen by the caller (tests).

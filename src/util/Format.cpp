@@ -67,4 +67,12 @@ std::string Format(const char* pattern, ...) {
   return text;
 }
 
+std::string FormatChecked(const char* pattern, ...) {
+  va_list values;
+  va_start(values, pattern);
+  std::string text = FormatList(pattern, values);
+  va_end(values);
+  return text;
+}
+
 }  // namespace stub

@@ -1,5 +1,6 @@
 #include "util/Process.h"
 
+#include "util/PackedText.h"
 #include "util/Text.h"
 
 namespace stub {
@@ -21,7 +22,7 @@ uint32_t LastMatchingProcess(const ProgramKey& key, const std::vector<ProcessNam
 
 bool IsSystemThreadWindowClass(const std::string& className) {
   // Class names of windows are compared without regard to case by the system.
-  return SameTextNoCase(className, "IME") || SameTextNoCase(className, "MSCTFIME UI");
+  return SameTextNoCase(className, "IME") || SameTextNoCase(className, PackedText("MSCTFIME UI"));
 }
 
 void TAnalizer::Reset(uint32_t processId) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "util/PackedText.h"
+
 namespace stub {
 
 namespace {

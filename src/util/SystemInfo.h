@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "util/PackedText.h"
+
 namespace stub {
 
 // The CurrentVersion key of the running system's family: every "Windows" of
@@ -20,7 +22,7 @@ std::string FileVersionText(uint32_t versionMS, uint32_t versionLS);
 // A system message without the blanks, control characters and periods at its end.
 std::string CleanErrorText(const std::string& message);
 // What LastErrorText gives when the system has no text for the error.
-constexpr const char kNoErrorText[] = "Error Reading \"SysUtils.SysErrorMessage(GetLastError)\"";
+constexpr PackedTextKey kNoErrorText = "Error Reading \"SysUtils.SysErrorMessage(GetLastError)\"";
 
 // Whether the developer switch's value turns developer mode on: exactly "579".
 bool IsDeveloperSwitchValue(const char* value);

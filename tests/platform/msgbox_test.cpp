@@ -343,7 +343,7 @@ TEST(MarkupBox, OwnerIsDisabledMeanwhileAndQuitWaits) {
   SetActiveWindow(g_owner);
   ASSERT_EQ(GetActiveWindow(), g_owner);
   SetTimer(nullptr, 0, 200, InspectAndAnswer);
-  EXPECT_EQ(ShowMarkupBox(GetActiveWindow(), "Owned", "Owned", 0, 0x24, kDefaultButtonList), 6);
+  EXPECT_EQ(ShowMarkupBox(GetActiveWindow(), "Owned", "Owned", 0, 0x24, PackedText(kDefaultButtonList)), 6);
   EXPECT_TRUE(g_ownerDisabledDuringBox);
   EXPECT_EQ(g_boxOwner, g_owner);
   EXPECT_TRUE(IsWindowEnabled(g_owner));
@@ -396,7 +396,7 @@ TEST(MarkupBox, ModesChooseOwnerCloseItemAndHeading) {
     ASSERT_EQ(GetActiveWindow(), g_active);
     g_modeSeen = ModeSeen();
     SetTimer(nullptr, 0, 100, InspectModeAndAnswer);
-    EXPECT_EQ(MsgBoxEx(c.mode, "Body", "Attention", kDefaultButtonList, 1, 0x31, 0), 1) << c.mode;
+    EXPECT_EQ(MsgBoxEx(c.mode, "Body", "Attention", PackedText(kDefaultButtonList), 1, 0x31, 0), 1) << c.mode;
     EXPECT_EQ(g_modeSeen.owner, c.owner) << c.mode;
     EXPECT_EQ(g_modeSeen.closeGreyed, c.greyed) << c.mode;
     EXPECT_TRUE(g_modeSeen.activeDisabled) << c.mode;  // the active window waits for the box in every mode

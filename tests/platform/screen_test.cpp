@@ -72,7 +72,7 @@ TEST(Screen, AutoPlayIsRefusedWhileAWindowIsUp) {
   EXPECT_GE(id, 0xC000);
 
   SetTimer(nullptr, 0, 100, AskTheBox);
-  EXPECT_EQ(ShowMarkupBox(nullptr, "Insert disk 2", "Attention", 0, 0x30, kDefaultButtonList), 1);
+  EXPECT_EQ(ShowMarkupBox(nullptr, "Insert disk 2", "Attention", 0, 0x30, PackedText(kDefaultButtonList)), 1);
   EXPECT_EQ(g_boxAnswer, 1);
 
   Agent() = AgentState();

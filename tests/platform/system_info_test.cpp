@@ -86,14 +86,14 @@ TEST(SystemInfo, LastErrorTextHasNoFinalPeriod) {
   SetLastError(ERROR_FILE_NOT_FOUND);
   const std::string text = LastErrorText();
   EXPECT_FALSE(text.empty());
-  EXPECT_NE(text, kNoErrorText);
+  EXPECT_NE(text, PackedText(kNoErrorText));
   EXPECT_EQ(text, CleanErrorText(text));  // nothing left to clean at its end
   EXPECT_NE(PosNoCase("not found", text) + PosNoCase("cannot find", text), 0) << text;
 
   const DWORD noText[] = {0x80000000u, 0xDEADBEEFu, 0x7FFFFFF0u};
   for (DWORD code : noText) {
     SetLastError(code);
-    EXPECT_EQ(LastErrorText(), kNoErrorText) << std::hex << code;
+    EXPECT_EQ(LastErrorText(), PackedText(kNoErrorText)) << std::hex << code;
   }
 }
 

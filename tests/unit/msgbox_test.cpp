@@ -25,7 +25,7 @@ TEST(MsgBoxButtons, SetsLeftToRight) {
       {0x0F, ""},
       {0x10000304, "&Yes=6 &No=7 "},
   };
-  for (const auto& c : cases) EXPECT_EQ(Captions(ButtonsOfStyle(c.style, kDefaultButtonList)), c.want) << c.style;
+  for (const auto& c : cases) EXPECT_EQ(Captions(ButtonsOfStyle(c.style, PackedText(kDefaultButtonList))), c.want) << c.style;
   // A translated list, and one that lacks items: the captions stay empty.
   EXPECT_EQ(Captions(ButtonsOfStyle(4, "|O|A|&Ja|&Nein|")), "&Ja=6 &Nein=7 ");
   EXPECT_EQ(Captions(ButtonsOfStyle(2, "|&OK|&Cancel|&Yes|&No|&Abort|")), "&Abort=3 =4 =5 ");
@@ -57,7 +57,7 @@ TEST(MsgBoxKeys, Letters) {
   };
   for (const auto& c : accs) EXPECT_EQ(AcceleratorLetter(c.caption), c.want) << c.caption;
 
-  const auto yesNoCancel = ButtonsOfStyle(3, kDefaultButtonList);
+  const auto yesNoCancel = ButtonsOfStyle(3, PackedText(kDefaultButtonList));
   struct Key { uint32_t vk; int want; } keys[] = {
       {'Y', 0}, {'N', 1}, {'C', 2}, {'X', -1},
       {0x61, -1},   // numeric pad 1 shares its code with 'a'
@@ -120,7 +120,7 @@ TEST(MsgBoxFrontEnds, HeadingAndDefaults) {
   EXPECT_EQ(CaptionOrDefault("", 1), "Attention");
   EXPECT_EQ(CaptionOrDefault("", 2), "Confirm");
   EXPECT_EQ(CaptionOrDefault("Mine", 2), "Mine");
-  EXPECT_EQ(ButtonsOrDefault(""), kDefaultButtonList);
+  EXPECT_EQ(ButtonsOrDefault(""), PackedText(kDefaultButtonList));
   EXPECT_EQ(ButtonsOrDefault("|a|"), "|a|");
 
   EXPECT_EQ(StyleForCharset(0x24, 177), 0x24u | kBoxRightAlign | kBoxRightToLeft);

@@ -221,7 +221,7 @@ TEST(ShellFolders, System16AndFonts) {
 
   ChosenFolders m;
   EXPECT_EQ(GetFontDir(m), "C:\\WINDOWS\\Fonts");  // no registry value
-  m.registry[std::string(kUserShellFoldersKey) + "|Fonts"] = "D:\\Fonts";
+  m.registry[std::string(PackedText(kUserShellFoldersKey)) + "|Fonts"] = "D:\\Fonts";
   EXPECT_EQ(GetFontDir(m), "C:\\WINDOWS\\Fonts");  // a value naming a missing folder
   m.Exist({"D:\\Fonts"});
   EXPECT_EQ(GetFontDir(m), "D:\\Fonts");
@@ -232,9 +232,9 @@ TEST(ShellFolders, RegistryFoldersAreTakenAsStored) {
   EXPECT_EQ(GetProgramFilesDir(m), "");
   EXPECT_EQ(GetCommonFilesDir(m), "");
   EXPECT_EQ(GetStartMenuDir(m), "");
-  m.registry[std::string(kCurrentVersionKey) + "|ProgramFilesDir"] = "C:\\Program Files\\";
-  m.registry[std::string(kCurrentVersionKey) + "|CommonFilesDir"] = "C:\\Program Files\\Common Files";
-  m.registry[std::string(kStartMenuShellFoldersKey) + "|Start Menu"] = "C:\\Missing\\Start Menu";
+  m.registry[std::string(PackedText(kCurrentVersionKey)) + "|ProgramFilesDir"] = "C:\\Program Files\\";
+  m.registry[std::string(PackedText(kCurrentVersionKey)) + "|CommonFilesDir"] = "C:\\Program Files\\Common Files";
+  m.registry[std::string(PackedText(kStartMenuShellFoldersKey)) + "|Start Menu"] = "C:\\Missing\\Start Menu";
   EXPECT_EQ(GetProgramFilesDir(m), "C:\\Program Files\\");
   EXPECT_EQ(GetCommonFilesDir(m), "C:\\Program Files\\Common Files");
   EXPECT_EQ(GetStartMenuDir(m), "C:\\Missing\\Start Menu");
