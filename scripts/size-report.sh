@@ -77,6 +77,16 @@ for name, size in sizes.most_common(top):
 EOF
 done
 
+# The texts kept deflated in the program (util/PackedText.h).
+python3 - "$build/generated" <<'EOF'
+import re, sys
+header = open(sys.argv[1] + '/PackedTexts.h').read()
+texts = len(re.findall(r'^    \{', header, re.M)) - 1  # less the empty text at offset 0
+unpacked = int(re.search(r'kUnpackedSize = (\d+)', header).group(1))
+packed = len(re.findall(r'0x[0-9a-f]{2}', open(sys.argv[1] + '/PackedTexts.inc').read()))
+print(f'== packed texts in stub.exe: {texts} texts, {unpacked} bytes deflated to {packed}')
+EOF
+
 [ -n "$by_source" ] || exit 0
 lines="$build-lines"
 [ -f "$lines/build.ninja" ] || cmake --preset mingw -B "$lines" -DSTUB_LINE_TABLES=ON >/dev/null

@@ -43,4 +43,12 @@ void WriteTraceF(const char* pattern, ...) {
   va_end(values);
 }
 
+void WriteTracePacked(unsigned patternOffset, ...) {
+  if (!traceEnabled) return;
+  va_list values;
+  va_start(values, patternOffset);
+  WriteTrace(FormatList(PackedTextAt(patternOffset), values));
+  va_end(values);
+}
+
 }  // namespace stub

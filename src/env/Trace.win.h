@@ -24,9 +24,11 @@ void WriteTrace(const char* text);
 // A line made from a pattern and its values (util/Format.h), composed only
 // while tracing is on.
 void WriteTraceF(const char* pattern, ...) STUB_FORMAT_CHECK(1, 2);
+void WriteTracePacked(unsigned patternOffset, ...);
 template <typename... Values>
-void WriteTraceF(CheckedPattern<std::type_identity_t<Values>...> pattern, Values... values) {
-  WriteTraceF(pattern.Text(), values...);
+[[gnu::always_inline]] inline void WriteTraceF(CheckedPattern<std::type_identity_t<Values>...> pattern,
+                                               Values... values) {
+  WriteTracePacked(pattern.Offset(), values...);
 }
 
 }  // namespace stub

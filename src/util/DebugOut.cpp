@@ -134,6 +134,13 @@ void DebugLine(const char* pattern, ...) {
   va_end(values);
 }
 
+void DebugLinePacked(unsigned patternOffset, ...) {
+  va_list values;
+  va_start(values, patternOffset);
+  DebugOut() << FormatList(PackedTextAt(patternOffset), values) << EndLine;
+  va_end(values);
+}
+
 std::string DebugNumberText(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";

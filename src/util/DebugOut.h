@@ -86,9 +86,11 @@ DebugSink& DebugOut();
 // One whole line on the debug channel, made from a pattern and its values
 // (util/Format.h) and ended with CR LF.
 void DebugLine(const char* pattern, ...) STUB_FORMAT_CHECK(1, 2);
+void DebugLinePacked(unsigned patternOffset, ...);
 template <typename... Values>
-void DebugLine(CheckedPattern<std::type_identity_t<Values>...> pattern, Values... values) {
-  DebugLine(pattern.Text(), values...);
+[[gnu::always_inline]] inline void DebugLine(CheckedPattern<std::type_identity_t<Values>...> pattern,
+                                             Values... values) {
+  DebugLinePacked(pattern.Offset(), values...);
 }
 
 // Decimal text of a double as DebugSink writes it ("12.5", "-3", "0.001");

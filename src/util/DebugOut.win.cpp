@@ -46,6 +46,13 @@ void DebugProcessLine(const char* pattern, ...) {
   va_end(values);
 }
 
+void DebugProcessLinePacked(unsigned patternOffset, ...) {
+  va_list values;
+  va_start(values, patternOffset);
+  DebugOut() << GetCurrentProcessId() << ' ' << FormatList(PackedTextAt(patternOffset), values) << EndLine;
+  va_end(values);
+}
+
 void DebugMsgTo(const char* text, uint8_t target, const std::string& debugFile) {
   if (!text) return;
   // Appended like the trace: opened shared or created, written, closed at once.

@@ -12,9 +12,11 @@ void StartDebugOut();
 // One debug line (as DebugLine) that begins with the process's id and a blank,
 // so the lines of a setup, its engine and the agents can be told apart.
 void DebugProcessLine(const char* pattern, ...) STUB_FORMAT_CHECK(1, 2);
+void DebugProcessLinePacked(unsigned patternOffset, ...);
 template <typename... Values>
-void DebugProcessLine(CheckedPattern<std::type_identity_t<Values>...> pattern, Values... values) {
-  DebugProcessLine(pattern.Text(), values...);
+[[gnu::always_inline]] inline void DebugProcessLine(CheckedPattern<std::type_identity_t<Values>...> pattern,
+                                                    Values... values) {
+  DebugProcessLinePacked(pattern.Offset(), values...);
 }
 // Delivers one piece of debug text to the build's targets (kDebugTarget).
 void DebugMsg(const char* text);

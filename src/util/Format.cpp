@@ -67,10 +67,10 @@ std::string Format(const char* pattern, ...) {
   return text;
 }
 
-std::string FormatChecked(const char* pattern, ...) {
+std::string FormatPacked(unsigned patternOffset, ...) {
   va_list values;
-  va_start(values, pattern);
-  std::string text = FormatList(pattern, values);
+  va_start(values, patternOffset);
+  std::string text = FormatList(PackedTextAt(patternOffset), values);
   va_end(values);
   return text;
 }

@@ -107,7 +107,10 @@ void PatternDoesNotFitItsValues();
 
 }  // namespace pattern_check
 
-// A packed pattern checked against the types of its values when compiling.
+// A packed pattern checked against the types of its values when compiling. A
+// function that takes one is an inlined template that hands the pattern's
+// offset and the values on to a function taking variable arguments, so that
+// a call costs what a call with a literal pattern costs.
 template <typename... Values>
 class CheckedPattern {
  public:
@@ -115,7 +118,7 @@ class CheckedPattern {
     constexpr pattern_check::Kind kinds[] = {pattern_check::KindOf<Values>()..., pattern_check::Kind::kOther};
     if (!pattern_check::Fits(pattern.text, kinds, sizeof...(Values))) pattern_check::PatternDoesNotFitItsValues();
   }
-  const char* Text() const { return PackedText(key_); }
+  unsigned Offset() const { return key_.offset(); }
 
  private:
   PackedTextKey key_;
