@@ -13,8 +13,10 @@
 #include <cstdlib>
 
 extern "C" {
-void __main();                     // the runtime's: runs the static constructors once
 void _pei386_runtime_relocator();  // the check, src/StartupTrim.win.cpp
+// The static objects' constructors, which the linker lists between a first
+// entry (-1 or their count) and a null one.
+extern void (*__CTOR_LIST__[])();
 
 // Static objects register their destructors here. The runtime library has
 // atexit only in its start-up code; the system's C library exports it as data.
@@ -37,11 +39,20 @@ char* ArgumentsOf(char* line) {
   return line;
 }
 
+// Runs the static objects' constructors, the last listed first, as the
+// runtime's __main would (which also walks a list of destructors that stays
+// empty here: static objects register theirs with atexit).
+void ConstructStaticObjects() {
+  size_t count = 0;
+  while (__CTOR_LIST__[count + 1]) ++count;
+  for (; count > 0; --count) __CTOR_LIST__[count]();
+}
+
 }  // namespace
 
 extern "C" void __cdecl ProgramEntry() {
   _pei386_runtime_relocator();
-  __main();
+  ConstructStaticObjects();
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   GetStartupInfoA(&startup);

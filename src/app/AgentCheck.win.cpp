@@ -160,12 +160,12 @@ void PerformShot() {
   WriteTraceF(PackedPattern("GetOkToPerformAU = %d - %s"), eligibility.code, eligibility.text.c_str());
 
   if (eligibility.ok()) {
-    DebugProcessLine("==== PerformShot-1 ====");
+    DebugProcessLine(PackedPattern("==== PerformShot-1 ===="));
     done = true;
     const CycleOutcome outcome = RunReleaseCycle(info);
     if (outcome == CycleOutcome::kDealtWith || outcome == CycleOutcome::kInstalled) RecordRelease(original, info);
     if (outcome == CycleOutcome::kInstalled) ReStartAutoUpdateExe();
-    DebugProcessLine("==== PerformShot-2 ====");
+    DebugProcessLine(PackedPattern("==== PerformShot-2 ===="));
   }
 
   if (agent.interactiveCheck == 1) {

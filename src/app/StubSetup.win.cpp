@@ -171,7 +171,7 @@ SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& w
     DebugProcessLine(PackedPattern("==== Engine.exe ended: %lu"), static_cast<unsigned long>(result.exitCode));
   } else {
     result.exitCode = kExitSetupFailed;
-    DebugProcessLine("==== the engine could not be started");
+    DebugProcessLine(PackedPattern("==== the engine could not be started"));
   }
   world.WaitForEngineDialogs(EngineDialogClass(launch.threadTag));
   PauseForViewer(world, foreground, PackedText("engine ended"));

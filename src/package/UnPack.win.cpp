@@ -419,7 +419,7 @@ ExtractOutcome Extraction::Run() {
   DebugLine(PackedPattern("UnCompressTime: %lld MS\r\n"), MillisecondClock() - started);
   // Lets a person see the full bar; nobody looks at a setup without a window.
   if (request_.windowShown) {
-    DebugProcessLine("==== pause 500 ms: unpacked");
+    DebugProcessLine(PackedPattern("==== pause 500 ms: unpacked"));
     WaitWithMessages(0, 500);
   }
   return outcome_;

@@ -121,12 +121,12 @@ uint32_t StyleForCharset(uint32_t style, int32_t charset) {
 }
 
 std::string TextWithHeading(const std::string& text, const std::string& caption) {
-  const std::string heading = Pos(caption, kFrontEndCaptionList) > 0 ? UpperCaseAscii(caption) : caption;
+  const std::string heading = Pos(caption, PackedText(kFrontEndCaptionList)) > 0 ? UpperCaseAscii(caption) : caption;
   return Format(PackedPattern("<<b>%s</b><P><P>%s<P>"), heading.c_str(), text.c_str());
 }
 
 std::string CaptionOrDefault(const std::string& caption, int index) {
-  return caption.empty() ? SUB::GetItem(kFrontEndCaptionList, index, "") : caption;
+  return caption.empty() ? SUB::GetItem(PackedText(kFrontEndCaptionList), index, "") : caption;
 }
 
 std::string ButtonsOrDefault(const std::string& buttonList) {

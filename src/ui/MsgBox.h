@@ -33,7 +33,7 @@ constexpr uint32_t kBoxRightToLeft = 0x100000;
 constexpr uint32_t kBoxNoClose = 0x10000000;
 
 constexpr PackedTextKey kDefaultButtonList = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
-constexpr char kFrontEndCaptionList[] = "|Error|Attention|Confirm|";
+constexpr PackedTextKey kFrontEndCaptionList = "|Error|Attention|Confirm|";
 
 // --- box settings --------------------------------------------------------------
 struct MsgBoxFont {

@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include "util/PackedText.h"
+
 namespace stub {
 
 // The shut-down methods an information file may name, compared exactly.
-constexpr const char kShutDownMessageBox[] = "Issue a Message Box";
-constexpr const char kShutDownClose[] = "Using WM_CLOSE";
-constexpr const char kShutDownQuit[] = "Using WM_QUIT";
-constexpr const char kShutDownTerminate[] = "Using Terminate Process";
-constexpr const char kShutDownNone[] = "Don't Shut Down";
+constexpr PackedTextKey kShutDownMessageBox = "Issue a Message Box";
+constexpr PackedTextKey kShutDownClose = "Using WM_CLOSE";
+constexpr PackedTextKey kShutDownQuit = "Using WM_QUIT";
+constexpr PackedTextKey kShutDownTerminate = "Using Terminate Process";
+constexpr PackedTextKey kShutDownNone = "Don't Shut Down";
 
 // What the agent sends to the running product.
 enum class ShutDownAction : uint8_t { kNothing, kClose, kQuit, kTerminate };

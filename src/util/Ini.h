@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "util/PackedText.h"
+
 namespace stub {
 
 // Longest value text that a read returns.
@@ -13,6 +15,6 @@ constexpr uint32_t kIniValueLimit = 10240;
 
 // The line written to the debug channel when a read finds no memory for its
 // buffer; the system's error text follows it.
-constexpr const char kIniReadFailureLine[] = "EXCEPTION --- Utils.ReadIniString()  ";
+constexpr PackedTextKey kIniReadFailureLine = "EXCEPTION --- Utils.ReadIniString()  ";
 
 }  // namespace stub

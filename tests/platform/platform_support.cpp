@@ -20,9 +20,12 @@ std::string BesideTests(const std::string& name) { return TestsFolder() + name; 
 TempDir::TempDir() {
   char temp[MAX_PATH] = {0};
   GetTempPathA(MAX_PATH, temp);
+  // A new folder each time: Wine reuses process ids, and a run that was cut
+  // short leaves its folders behind.
   static unsigned counter = 0;
-  path_ = std::string(temp) + "stubtest_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
-  CreateDirectoryA(path_.c_str(), nullptr);
+  do {
+    path_ = std::string(temp) + "stubtest_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
+  } while (!CreateDirectoryA(path_.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 TempDir::~TempDir() {
