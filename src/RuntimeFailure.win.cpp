@@ -4,7 +4,7 @@
 //
 // - Memory runs out: operator new ends the process with exit code 8
 //   (kExitOutOfMemory, util/ExitCodes.h). An allocation that may fail without ending the
-//   program asks with std::nothrow, which gives null instead.
+//   program asks malloc (or new with std::nothrow), which gives null instead.
 // - The standard library meets a misuse it would report by throwing (a
 //   position beyond a string's end, a length beyond max_size, an empty
 //   std::function called): the process ends with exit code 3 (kExitInternalError).
@@ -14,7 +14,6 @@
 // programs (about 150 KB in each).
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdlib>
 #include <new>
 
@@ -72,7 +71,9 @@ void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(bl
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 // The library's reports of misuse, which it would throw (all of them, so
-// that none of its own versions is linked).
+// that none of its own versions is linked). The message names the kind of
+// misuse; the library's own text (the function that refused) is left unread,
+// so that its calls pass no text and the texts stay out of the program.
 namespace std {
 void __throw_bad_alloc() { OutOfMemory(); }
 void __throw_bad_array_new_length() { OutOfMemory(); }
@@ -80,23 +81,16 @@ void __throw_bad_exception() { InternalError("bad_exception"); }
 void __throw_bad_cast() { InternalError("bad_cast"); }
 void __throw_bad_typeid() { InternalError("bad_typeid"); }
 void __throw_bad_function_call() { InternalError("bad_function_call"); }
-void __throw_logic_error(const char* what) { InternalError(what); }
-void __throw_domain_error(const char* what) { InternalError(what); }
-void __throw_invalid_argument(const char* what) { InternalError(what); }
-void __throw_length_error(const char* what) { InternalError(what); }
-void __throw_out_of_range(const char* what) { InternalError(what); }
-void __throw_runtime_error(const char* what) { InternalError(what); }
-void __throw_range_error(const char* what) { InternalError(what); }
-void __throw_overflow_error(const char* what) { InternalError(what); }
-void __throw_underflow_error(const char* what) { InternalError(what); }
-// The format's first argument is the name of the function that refused.
-void __throw_out_of_range_fmt(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  const char* function = format[0] == '%' && format[1] == 's' ? va_arg(arguments, const char*) : format;
-  va_end(arguments);
-  InternalError(function);
-}
+void __throw_logic_error(const char*) { InternalError("logic_error"); }
+void __throw_domain_error(const char*) { InternalError("domain_error"); }
+void __throw_invalid_argument(const char*) { InternalError("invalid_argument"); }
+void __throw_length_error(const char*) { InternalError("length_error"); }
+void __throw_out_of_range(const char*) { InternalError("out_of_range"); }
+void __throw_runtime_error(const char*) { InternalError("runtime_error"); }
+void __throw_range_error(const char*) { InternalError("range_error"); }
+void __throw_overflow_error(const char*) { InternalError("overflow_error"); }
+void __throw_underflow_error(const char*) { InternalError("underflow_error"); }
+void __throw_out_of_range_fmt(const char*, ...) { InternalError("out_of_range"); }
 }  // namespace std
 
 // An escaping exception or a pure virtual call ends the program the same way;

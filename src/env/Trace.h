@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "util/PackedText.h"
+
 namespace stub {
 
 // The trace file for the program at `programPath`: in the program's folder,
@@ -26,7 +28,7 @@ std::string TraceLine(const std::string& stamp, uint32_t threadId, const std::st
                       const std::string& text);
 
 // The time stamp's pattern: the slash and colon stand for the locale's separators.
-constexpr const char kTraceStampPattern[] = "dd/mm/yy HH:NN:SS";
+constexpr PackedTextKey kTraceStampPattern = "dd/mm/yy HH:NN:SS";
 // The indent of every line until SetTraceIndent changes it.
 constexpr const char kDefaultTraceIndent[] = "   ";
 

@@ -26,7 +26,7 @@ std::string TraceFileName() {
 
 void WriteTrace(const std::string& text) {
   if (!traceEnabled) return;
-  const std::string stamp = FormatDateTime(kTraceStampPattern, NowDateTime());
+  const std::string stamp = FormatDateTime(PackedText(kTraceStampPattern), NowDateTime());
   // Each line is one write, so the program and its copy can append in turn.
   AppendToFile(TraceFileName(), TraceLine(stamp, GetCurrentThreadId(), traceIndent, text));
 }

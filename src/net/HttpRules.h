@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "util/PackedText.h"
+
 namespace stub {
 
 // --- addresses ----------------------------------------------------------------
@@ -54,7 +56,7 @@ std::string StallReason(uint32_t limitMs);
 std::string HttpStatusReason(uint32_t status, const std::string& statusText);
 
 // The texts the client reports (a failed download is a non-empty text).
-constexpr const char kDownloadAbortedText[] = "Download Aborted";
+constexpr PackedTextKey kDownloadAbortedText = "Download Aborted";
 std::string UnableToInitializeText(const std::string& reason);
 std::string UnableToOpenText(const std::string& address, const std::string& reason);
 std::string FileNotFoundText(const std::string& address, const std::string& reason);

@@ -111,6 +111,6 @@ constexpr bool DebugTargetHasFile(uint8_t target) { return target == 1 || target
 constexpr const char kDebugViewerClass[] = ".VDebug.";
 constexpr const char kDebugMessageName[] = ".V_DebugMsg.";
 constexpr uint16_t kDebugViewerParam = 1;
-constexpr const char kDebugFilePath[] = "C:\\ProgramData\\_vdebug.txt";
+constexpr PackedTextKey kDebugFilePath = "C:\\ProgramData\\_vdebug.txt";
 
 }  // namespace stub

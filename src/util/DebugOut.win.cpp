@@ -37,7 +37,7 @@ void StartDebugOut() {
   DebugOut().Bind(DeliverToTargets, nullptr);
 }
 
-void DebugMsg(const char* text) { DebugMsgTo(text, kDebugTarget, kDebugFilePath); }
+void DebugMsg(const char* text) { DebugMsgTo(text, kDebugTarget, PackedText(kDebugFilePath)); }
 
 void DebugProcessLine(const char* pattern, ...) {
   va_list values;

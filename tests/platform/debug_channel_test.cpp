@@ -169,11 +169,11 @@ TEST_F(DebugChannelTest, ViewerRefusesASecondInstanceAndAnUnwritableLog) {
 }
 
 TEST_F(DebugChannelTest, WithoutAViewerTextIsDroppedAndNoDebugFileAppears) {
-  const bool debugFileBefore = Exists(kDebugFilePath);
+  const bool debugFileBefore = Exists(PackedText(kDebugFilePath));
   for (int i = 0; i < 50; ++i) DebugOut() << "nobody listens " << i << EndLine;
   EXPECT_EQ(DebugOut().Pending(), 0u);
   if (!debugFileBefore) {
-    EXPECT_FALSE(Exists(kDebugFilePath));
+    EXPECT_FALSE(Exists(PackedText(kDebugFilePath)));
   }
 }
 
@@ -221,11 +221,11 @@ TEST_F(TraceTest, NothingIsWrittenWhileTracingIsOff) {
 
 TEST_F(TraceTest, LinesCarryStampThreadIdIndentAndText) {
   SetTraceEnabled(true);
-  const std::string before = FormatDateTime(kTraceStampPattern, NowDateTime());
+  const std::string before = FormatDateTime(PackedText(kTraceStampPattern), NowDateTime());
   WriteTrace("DoRunStubWin() --- Start");
   SetTraceIndent(" X ");
   WriteTrace("");
-  const std::string after = FormatDateTime(kTraceStampPattern, NowDateTime());
+  const std::string after = FormatDateTime(PackedText(kTraceStampPattern), NowDateTime());
 
   const std::string text = ReadWhole(TraceFileName());
   const std::string thread = PadLeft(std::to_string(GetCurrentThreadId()), 5, ' ');

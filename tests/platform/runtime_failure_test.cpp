@@ -18,7 +18,7 @@ TEST(RuntimeFailure, EndsTheProgramWithAMessageAndExitCode) {
     long exitCode;
   } cases[] = {
       {"/memory", "Out of memory", "not enough memory", long(ERROR_NOT_ENOUGH_MEMORY)},
-      {"/range", "Internal error", "basic_string::substr", 3},
+      {"/range", "Internal error", "out_of_range", 3},  // the kind of misuse: a position beyond the end
   };
   for (const Case& c : cases) {
     test::Process host(test::HostCommand("failure_host.exe", c.option));

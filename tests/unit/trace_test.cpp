@@ -58,8 +58,8 @@ TEST(TraceLine, StampFollowsTheLocaleSeparators) {
   german.dateSeparator = ".";
   german.timeSeparator = ":";
   LocaleDateFormat english;
-  EXPECT_EQ(FormatDatePattern(kTraceStampPattern, when, english), "09/12/25 14:03:07");
-  EXPECT_EQ(FormatDatePattern(kTraceStampPattern, when, german), "09.12.25 14:03:07");
+  EXPECT_EQ(FormatDatePattern(PackedText(kTraceStampPattern), when, english), "09/12/25 14:03:07");
+  EXPECT_EQ(FormatDatePattern(PackedText(kTraceStampPattern), when, german), "09.12.25 14:03:07");
 }
 
 }  // namespace
