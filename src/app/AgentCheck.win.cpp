@@ -147,7 +147,8 @@ void PerformShot() {
 
   const InfoSettings info = InfoFile();
   const bool isInfoFile = fetch.fetched && IsInformationFile(info);
-  if (fetch.fetched && !isInfoFile) WriteTraceF(PackedPattern("ERROR: no information file came from %s"), fetch.source.c_str());
+  if (fetch.fetched && !isInfoFile)
+    WriteTraceF(PackedPattern("ERROR: no information file came from %s"), fetch.source.c_str());
   CheckContext context;
   context.now = GetNowSeconds();
   context.interactive = agent.interactiveCheck == 1;

@@ -43,7 +43,8 @@ void ShowMainWindow(bool show) {
 // The notice after a failed package or inform download that the user was to see.
 std::string FailureNotice(const OriginalSettings& original, const std::string& source) {
   if (DownloadAborted()) return original.AutoUpdateText(3);
-  return Format(PackedPattern("%s<P><P>%s"), source.c_str(), original.AutoUpdateText(IsFolderSource(source) ? 4 : 5).c_str());
+  return Format(PackedPattern("%s<P><P>%s"), source.c_str(),
+                original.AutoUpdateText(IsFolderSource(source) ? 4 : 5).c_str());
 }
 
 // Why a fetched package or inform file may not be used: the trace's reason

@@ -50,8 +50,8 @@ std::string TransientCopyArguments(const std::string& transient, const std::stri
 
 std::string RestartAgentCommandLine(const std::string& agentFolder, const std::string& agentFileName,
                                     const std::string& overrideText) {
-  return Format(PackedPattern("\"%s%s\" /_ZZ=99 /WAIT=10 /TRANSIENT=%s"), agentFolder.c_str(), Trim(agentFileName).c_str(),
-                overrideText.c_str());
+  return Format(PackedPattern("\"%s%s\" /_ZZ=99 /WAIT=10 /TRANSIENT=%s"), agentFolder.c_str(),
+                Trim(agentFileName).c_str(), overrideText.c_str());
 }
 
 // Removes every occurrence of a switch (any letter case) with its value, up
@@ -103,9 +103,10 @@ std::string SelfDeleteScript(const std::string& programPath, const std::string& 
   // after `tries` rounds about a second apart, instead of keeping it forever.
   // The pause by its full path: the interpreter looks for a bare command in
   // its current folder, the temp folder, first.
-  std::string script = Format(PackedPattern("SET /A TRIES=0\r\n:START\r\nDEL %s\r\nIF NOT exist %s GOTO GONE\r\nSET /A TRIES+=1\r\n"
-      "IF %%TRIES%% GEQ %d GOTO GONE\r\n%s -n 2 127.0.0.1 >NUL\r\nGOTO START\r\n:GONE\r\n"),
-      quoted.c_str(), quoted.c_str(), tries, BatchQuoted(systemFolder + PackedText("PING.EXE")).c_str());
+  std::string script =
+      Format(PackedPattern("SET /A TRIES=0\r\n:START\r\nDEL %s\r\nIF NOT exist %s GOTO GONE\r\nSET /A TRIES+=1\r\n"
+                           "IF %%TRIES%% GEQ %d GOTO GONE\r\n%s -n 2 127.0.0.1 >NUL\r\nGOTO START\r\n:GONE\r\n"),
+             quoted.c_str(), quoted.c_str(), tries, BatchQuoted(systemFolder + PackedText("PING.EXE")).c_str());
   if (removeFolder) script += Format(PackedPattern("RD %s\r\n"), BatchQuoted(folder).c_str());
   return script + Format(PackedPattern("DEL %s\r\n"), BatchQuoted(batchPath).c_str());
 }

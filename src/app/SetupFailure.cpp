@@ -23,10 +23,12 @@ std::string CreateFolderFailureText(const std::string& folder, const std::string
 
 std::string SaveFailureText(const std::string& target, const std::string& systemError, uint64_t dataSize,
                             int64_t fileSize, double bytesFree) {
-  return Format(PackedPattern("%s<P><P>Unable to save Extracted File!<P><P>%s<P>  Data Size: <T>%lld Bytes<P>  File Size:  <T>%lld "
-                "Bytes<P>  Bytes Free: <T>%lld Bytes"),
-                target.c_str(), systemError.c_str(), static_cast<long long>(dataSize), static_cast<long long>(fileSize),
-                static_cast<long long>(int64_t(bytesFree)));
+  return Format(
+      PackedPattern(
+          "%s<P><P>Unable to save Extracted File!<P><P>%s<P>  Data Size: <T>%lld Bytes<P>  File Size:  <T>%lld "
+          "Bytes<P>  Bytes Free: <T>%lld Bytes"),
+      target.c_str(), systemError.c_str(), static_cast<long long>(dataSize), static_cast<long long>(fileSize),
+      static_cast<long long>(int64_t(bytesFree)));
 }
 
 std::string DamagedPackageMessage(LangLookup lang, const std::string& packagePath, const std::string& detail) {

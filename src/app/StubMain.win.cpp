@@ -102,7 +102,8 @@ bool HandleParamOK(bool xWasRunning) {
   }
   const int64_t test = SwitchInt("/TEST=", -1);
   if (test >= 0 && copyExists) {
-    WriteTraceF(PackedPattern("PostProcessMessage(wm_AgentMsg) to: %s - AU_PerformUpdateCycle (%lld)"), xPath.c_str(), static_cast<long long>(test));
+    WriteTraceF(PackedPattern("PostProcessMessage(wm_AgentMsg) to: %s - AU_PerformUpdateCycle (%lld)"), xPath.c_str(),
+                static_cast<long long>(test));
     PostProcessMessage(xPath, false, wm_AgentMsg, uintptr_t(kAgentPerformUpdateCycle), intptr_t(test));
     if (!xWasRunning && test > 0) PostProcessMessage(xPath, false, wm_ShutDown, 2, 0);
     applied = true;

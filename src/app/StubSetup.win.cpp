@@ -143,8 +143,8 @@ bool ConfirmTempSpace(const std::string& folder, const TGFileInfo& info, SetupWo
   const int64_t available = int64_t(world.FreeBytes(folder));
   const std::string question = TempSpaceQuestion(info.InformTempExtraction(), folder, needed, available, PackageWords{info});
   if (question.empty()) return true;
-  return world.AskYesNo(question, info.LangString("Confirm", "Confirm"), info.LangString("BtnText", PackedText(kDefaultButtonList)),
-                        info.Charset());
+  return world.AskYesNo(question, info.LangString("Confirm", "Confirm"),
+                        info.LangString("BtnText", PackedText(kDefaultButtonList)), info.Charset());
 }
 
 void DeleteShortcutIf(bool wanted, const std::string& path) {
@@ -197,8 +197,8 @@ void ReportFailure(const ExtractOutcome& outcome, const TGFileInfo& words, bool 
   const std::string text = FailureText(outcome, PackageWords{words}, state);
   if (text.empty()) return;
   if (foreground) {
-    world.ShowError(text, words.LangString("Error", "Error"), words.LangString("BtnText", PackedText(kDefaultButtonList)),
-                    words.Charset());
+    world.ShowError(text, words.LangString("Error", "Error"),
+                    words.LangString("BtnText", PackedText(kDefaultButtonList)), words.Charset());
   } else {
     DebugProcessLine(PackedPattern("==== setup failed: %s"), text.c_str());
   }
@@ -387,7 +387,8 @@ void StartSetup(HWND window) {
     if (SetupShowsNoWindow())
       DebugProcessLine(PackedPattern("==== setup failed: %s"), text.c_str());
     else
-      MsgError(0, text, own.LangString("Error", "Error"), own.LangString("BtnText", PackedText(kDefaultButtonList)), own.Charset());
+      MsgError(0, text, own.LangString("Error", "Error"), own.LangString("BtnText", PackedText(kDefaultButtonList)),
+               own.Charset());
     SetProcessExitCode(kExitCannotWrite);
   } else if (own.IsWebFront()) {
     if (!agentName.empty()) WriteAgentFromFront(agentName);

@@ -33,9 +33,7 @@ constexpr int32_t kSetupRunEvent = 42;
 // Said when the information file has no text to ask the user to close the product.
 constexpr PackedTextKey kCloseProductFallback = "Please close PROG_NAME now, so that its update can be installed.";
 
-void CycleLine(int step) {
-  DebugProcessLine(PackedPattern("==== PerformAutoUpdate-%d ===="), step);
-}
+void CycleLine(int step) { DebugProcessLine(PackedPattern("==== PerformAutoUpdate-%d ===="), step); }
 
 // The downloaded package, deleted however the cycle ends. Only a file the
 // download stored is ever deleted: a name refused before any transfer may
@@ -110,7 +108,8 @@ std::string ProductPath(const OriginalSettings& original, const InfoSettings& in
   SetInstallDirs(original.TargetDir(), original.SharedDir(), original.AuxiliaryDir());
   const std::string product = ExpandPathVariables(info.RunningProcess(), "\\");
   if (product.empty() && !Trim(info.RunningProcess()).empty())
-    WriteTraceF(PackedPattern("The product \"%s\" is left alone: its path is not known here"), info.RunningProcess().c_str());
+    WriteTraceF(PackedPattern("The product \"%s\" is left alone: its path is not known here"),
+                info.RunningProcess().c_str());
   return product;
 }
 

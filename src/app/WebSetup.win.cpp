@@ -111,8 +111,8 @@ Attempt Download(const TGFileInfo& own, const std::string& source, const std::st
   // A body that ended early never takes the destination's name.
   if (error.empty() && !FileExists(attempt.packagePath)) error = IncompleteDownloadText(attempt.address);
   if (error.empty())
-    DebugProcessLine(PackedPattern("==== RunWebPackage: downloaded %lld bytes in %lld ms"), FileSizeByName(attempt.packagePath),
-                     MillisecondClock() - started);
+    DebugProcessLine(PackedPattern("==== RunWebPackage: downloaded %lld bytes in %lld ms"),
+                     FileSizeByName(attempt.packagePath), MillisecondClock() - started);
   // The pauses let a person see the full bar; nobody looks at a hidden setup.
   if (!hidden) WaitWithMessages(0, 300);
   ProgressCallback(0, 0, 10, 0, 1, nullptr);
@@ -143,7 +143,8 @@ std::string RefusalOf(const TGFileInfo& own, const Attempt& attempt, bool downlo
   const RealPackageCheck check =
       CheckRealPackage(file, own, downloaded ? AnnouncedPackageSize(own.WebPackageSize()) : -1);
   if (check.fault != RealPackageFault::kNone)
-    DebugProcessLine(PackedPattern("==== RunWebPackage: refused %s: %s"), attempt.address.c_str(), check.detail.c_str());
+    DebugProcessLine(PackedPattern("==== RunWebPackage: refused %s: %s"), attempt.address.c_str(),
+                     check.detail.c_str());
   switch (check.fault) {
     case RealPackageFault::kNone:
       return PublisherRefusal(own, attempt);
@@ -198,8 +199,8 @@ void RunWebPackage(const std::string& tempFolder, const std::string& source, con
     DebugProcessLine(PackedPattern("==== RunWebPackage: %s"), attempt.error.c_str());
   }
   if (!attempt.error.empty() && attempt.outcome != Outcome::kReady)
-    MsgError(0, attempt.error, own.LangString("Error", "Error"), own.LangString("BtnText", PackedText(kDefaultButtonList)),
-             own.Charset());
+    MsgError(0, attempt.error, own.LangString("Error", "Error"),
+             own.LangString("BtnText", PackedText(kDefaultButtonList)), own.Charset());
 }
 
 }  // namespace stub

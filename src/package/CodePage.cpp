@@ -146,7 +146,8 @@ std::optional<std::string> CodePageFromUtf8(const std::string& utf8, int codePag
     if (found < 0) {
       std::string character;
       AppendUtf8(character, *c);
-      problem = Format(PackedPattern("code page %u has no \"%s\" (%s)"), unsigned(codePage), character.c_str(), CodePointText(*c).c_str());
+      problem = Format(PackedPattern("code page %u has no \"%s\" (%s)"), unsigned(codePage), character.c_str(),
+                       CodePointText(*c).c_str());
       return std::nullopt;
     }
     out += char(0x80 + found);

@@ -35,7 +35,8 @@ std::string EngineCommandLine(const EngineLaunch& launch) {
   std::string line = Format(PackedPattern("\"%s\\%s\"%s%s /TH_ID=%s"), launch.tempFolder.c_str(),
                             EngineFileName(launch.engineEntry).c_str(), extra.empty() ? "" : " ", extra.c_str(),
                             launch.threadTag.c_str());
-  if (Pos(PackedText("/OriginExe="), line) == 0) line += Format(PackedPattern(" /OriginExe=\"%s\""), launch.ownPath.c_str());
+  if (Pos(PackedText("/OriginExe="), line) == 0)
+    line += Format(PackedPattern(" /OriginExe=\"%s\""), launch.ownPath.c_str());
   if (launch.isUpdateAgent) line += PackedText(" /AutoUpdateProg");
   line = RemoveSwitch(line, PackedText("/SpanCdLvl="));
   return RemoveSwitch(line, PackedText("/SpanDiskFName1="));

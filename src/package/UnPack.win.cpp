@@ -198,7 +198,8 @@ std::string Extraction::TrailerDamage(const PackageLayout& layout) const {
   if (!trailer.HasMagic())
     return PackedText("It holds no package trailer: the file is cut, empty or no setup package.");
   if (volume_ == 1 && trailer.HeaderCount() != kHeaderCountPlain && trailer.HeaderCount() != kHeaderCountWeb)
-    return Format(PackedPattern("Its trailer counts %u header strings; a package has 2 or 3."), unsigned(trailer.HeaderCount()));
+    return Format(PackedPattern("Its trailer counts %u header strings; a package has 2 or 3."),
+                  unsigned(trailer.HeaderCount()));
   if (volume_ > 1 && trailer.PackageId() != packageId_)
     return PackedText("It belongs to another package than volume 1.");
   return "";
@@ -250,18 +251,20 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   const BlockUnpack result = UnpackBlock(source, block, onName, onContent, KeepMessagesFlowing);
   if (opened && (!result.zlibError.empty() || !result.complete || !writeOk)) TakeBack(file, target, existed, oldSize);
   if (!result.zlibError.empty())
-    return Fail(ExtractStatus::kDamaged, currentPath_, PackedPattern("A block does not unpack: %s."), result.zlibError.c_str());
+    return Fail(ExtractStatus::kDamaged, currentPath_, PackedPattern("A block does not unpack: %s."),
+                result.zlibError.c_str());
   if (!unsafe.empty())
-    return Fail(ExtractStatus::kDamaged, currentPath_, PackedPattern("The file name \"%s\" is refused: %s."), name.fileName.c_str(),
-                unsafe.c_str());
+    return Fail(ExtractStatus::kDamaged, currentPath_, PackedPattern("The file name \"%s\" is refused: %s."),
+                name.fileName.c_str(), unsafe.c_str());
   if (!landsOn.empty())
     return Fail(ExtractStatus::kDamaged, currentPath_,
-                PackedPattern("The file name \"%s\" names the file \"%s\" that the package wrote already."), name.fileName.c_str(),
-                landsOn.c_str());
+                PackedPattern("The file name \"%s\" names the file \"%s\" that the package wrote already."),
+                name.fileName.c_str(), landsOn.c_str());
   if (result.nameTooLong)
     return Fail(ExtractStatus::kDamaged, currentPath_, PackedPattern("A block's name is longer than %u bytes."),
                 unsigned(kMaxNamePart));
-  if (!result.complete) return Fail(ExtractStatus::kDamaged, currentPath_, PackedPattern("A block could not be read to its end."));
+  if (!result.complete)
+    return Fail(ExtractStatus::kDamaged, currentPath_, PackedPattern("A block could not be read to its end."));
   if (target.empty()) return true;  // no name part: nothing to save
 
   if (!writeOk) {
@@ -283,7 +286,8 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
     return Fail(ExtractStatus::kDamaged, packagePath, PackedPattern("The update agent's name \"%s\" is refused: %s."),
                 request_.agentName.c_str(), unsafe.c_str());
   if (firstBlockPosition_ == 0)
-    return Fail(ExtractStatus::kDamaged, packagePath, PackedPattern("The package's header ends before its header strings do."));
+    return Fail(ExtractStatus::kDamaged, packagePath,
+                PackedPattern("The package's header ends before its header strings do."));
   const std::string agentPath = PathIn(request_.destination, request_.agentName);
   File agent;
   // The agent replaces a file of its name, but never one the package wrote.
@@ -304,7 +308,8 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
   for (uint64_t at = 0; ok && at < firstBlockPosition_; at += piece.size()) {
     const size_t want = size_t(std::min<uint64_t>(piece.size(), firstBlockPosition_ - at));
     if (ReadZeroFilled(source, at, piece.data(), want) != want)
-      return Fail(ExtractStatus::kDamaged, packagePath, PackedPattern("The package could not be read to its header's end."));
+      return Fail(ExtractStatus::kDamaged, packagePath,
+                  PackedPattern("The package could not be read to its header's end."));
     ClearAgentImageFields(reinterpret_cast<uint8_t*>(piece.data()), at, want);
     ok = agent.WriteAll(piece.data(), want);
     KeepMessagesFlowing();
@@ -368,7 +373,8 @@ Extraction::Next Extraction::ExtractVolume(const std::string& path) {
     if (!SaveBlock(source, block)) return Next::kStop;
   }
   if (walker.Damaged()) {
-    Fail(ExtractStatus::kDamaged, path, PackedPattern("Its contents do not fit in the file: %s."), walker.Error().c_str());
+    Fail(ExtractStatus::kDamaged, path, PackedPattern("Its contents do not fit in the file: %s."),
+         walker.Error().c_str());
     return Next::kStop;
   }
   if (volume_ == 1 && WritesAgentFor(request_.packagePath, request_.agentName) && !WriteAgent(source, path))

@@ -69,14 +69,15 @@ RealPackageCheck CheckRealPackage(ByteSource& file, const TGFileInfo& front, int
 
   const uint32_t sum = PackageChecksum(file, trailer.TrailerLength());
   if (!ChecksumPasses(sum, trailer.Checksum()))
-    return Fault(RealPackageFault::kDamaged, PackedPattern("Its checksum is %s where the package says %s."), Hex32(sum).c_str(),
-                 Hex32(trailer.Checksum()).c_str());
+    return Fault(RealPackageFault::kDamaged, PackedPattern("Its checksum is %s where the package says %s."),
+                 Hex32(sum).c_str(), Hex32(trailer.Checksum()).c_str());
   BlockWalker walker(file, layout, trailer.HeaderOffset());
   BlockRef block;
   while (walker.Next(block)) {
   }
   if (walker.Damaged())
-    return Fault(RealPackageFault::kDamaged, PackedPattern("Its contents do not fit in the file: %s."), walker.Error().c_str());
+    return Fault(RealPackageFault::kDamaged, PackedPattern("Its contents do not fit in the file: %s."),
+                 walker.Error().c_str());
 
   if (expectedSize >= 0 && layout.physicalSize != uint64_t(expectedSize))
     return Fault(RealPackageFault::kWrongSize, PackedPattern("It has %lld bytes where this setup expects %lld."),
@@ -96,25 +97,28 @@ std::string AgentImageFromFront(const std::string& frontBytes) {
 }
 
 std::string IncompleteDownloadText(const std::string& address) {
-  return Format(PackedPattern("<B>The download is incomplete.</B><P><P>URL:  %s<P><P>Please make sure your Internet connection "
-                "is working and try again."),
-                address.c_str());
+  return Format(
+      PackedPattern("<B>The download is incomplete.</B><P><P>URL:  %s<P><P>Please make sure your Internet connection "
+                    "is working and try again."),
+      address.c_str());
 }
 
 std::string WrongSizeText(const std::string& address, const std::string& detail) {
-  return Format(PackedPattern("<B>The downloaded setup file is not the one this setup expects.</B><P><P>URL:  %s<P><P>%s"),
-                address.c_str(), detail.c_str());
+  return Format(
+      PackedPattern("<B>The downloaded setup file is not the one this setup expects.</B><P><P>URL:  %s<P><P>%s"),
+      address.c_str(), detail.c_str());
 }
 
 std::string NotFromPublisherText(const std::string& address) {
-  return Format(PackedPattern("<B>The downloaded setup file is not from the publisher of this product.</B><P><P>URL:  %s"
-                "<P><P>It was deleted; nothing was installed."),
-                address.c_str());
+  return Format(
+      PackedPattern("<B>The downloaded setup file is not from the publisher of this product.</B><P><P>URL:  %s"
+                    "<P><P>It was deleted; nothing was installed."),
+      address.c_str());
 }
 
 std::string NotAsPublishedText(const std::string& address) {
   return Format(PackedPattern("<B>The downloaded file is not the one that was published.</B><P><P>URL:  %s"
-                "<P><P>It was deleted; nothing was installed."),
+                              "<P><P>It was deleted; nothing was installed."),
                 address.c_str());
 }
 

@@ -178,7 +178,8 @@ bool ShowInformDialog(HWND owner, const std::string& title, const std::string& b
   if (!cleaned.empty()) {
     // Another kind of address gets no button: pressing it could do nothing.
     if (IsWebAddress(cleaned)) dialog.address = cleaned;
-    else WriteTraceF(PackedPattern("ATTENTION: not a web address, no button for it: %s"), OneLine(cleaned).c_str());
+    else
+      WriteTraceF(PackedPattern("ATTENTION: not a web address, no button for it: %s"), OneLine(cleaned).c_str());
   }
   LoadLibraryA(RichEditLibraryName().c_str());  // kept loaded: the pane's class lives in it
   const Font messageFont = MessageFont(fontName, fontSize, charset);

@@ -152,7 +152,8 @@ std::string DebugNumberText(double value) {
   char* end = digits + sizeof digits;
   if (magnitude * 1000.0 < 9.2e18) {
     // Rounded half away from zero, as llround does (the magnitude is not negative).
-    const unsigned long long thousandths = static_cast<unsigned long long>(static_cast<long long>(magnitude * 1000.0 + 0.5));
+    const unsigned long long thousandths =
+        static_cast<unsigned long long>(static_cast<long long>(magnitude * 1000.0 + 0.5));
     text.assign(DecimalDigits(thousandths / 1000, end), end);
     unsigned fraction = unsigned(thousandths % 1000);
     if (fraction != 0) {

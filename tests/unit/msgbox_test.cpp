@@ -25,7 +25,8 @@ TEST(MsgBoxButtons, SetsLeftToRight) {
       {0x0F, ""},
       {0x10000304, "&Yes=6 &No=7 "},
   };
-  for (const auto& c : cases) EXPECT_EQ(Captions(ButtonsOfStyle(c.style, PackedText(kDefaultButtonList))), c.want) << c.style;
+  for (const auto& c : cases)
+    EXPECT_EQ(Captions(ButtonsOfStyle(c.style, PackedText(kDefaultButtonList))), c.want) << c.style;
   // A translated list, and one that lacks items: the captions stay empty.
   EXPECT_EQ(Captions(ButtonsOfStyle(4, "|O|A|&Ja|&Nein|")), "&Ja=6 &Nein=7 ");
   EXPECT_EQ(Captions(ButtonsOfStyle(2, "|&OK|&Cancel|&Yes|&No|&Abort|")), "&Abort=3 =4 =5 ");

@@ -57,15 +57,15 @@ static_assert(Fits("%s is %u", kTextInt, 2));
 static_assert(Fits("%lld of %llu", kLongLongs, 2));
 static_assert(Fits("error %lu", kLongOne, 1));
 // Patterns that do not.
-static_assert(!Fits("%d", kText, 1));                   // a text for a number
-static_assert(!Fits("%s", kTextInt + 1, 1));            // a number for a text
-static_assert(!Fits("%s is %d", kText, 1));             // a value missing
-static_assert(!Fits("%s", kTextInt, 2));                // a value left over
-static_assert(!Fits("%d of %d", kLongLongs, 2));        // 64-bit values for int directives
-static_assert(!Fits("%lld", kLongOne, 1));              // a long for a long long
-static_assert(!Fits("%ls", kText, 1));                  // a wide text: not understood
-static_assert(!Fits("%x", kTextInt + 1, 1));            // a directive the formatter lacks
-static_assert(!Fits("ends with %", nullptr, 0));        // a cut directive
-static_assert(!Fits("%llld", kLongLongs, 1));           // too many l
+static_assert(!Fits("%d", kText, 1));             // a text for a number
+static_assert(!Fits("%s", kTextInt + 1, 1));      // a number for a text
+static_assert(!Fits("%s is %d", kText, 1));       // a value missing
+static_assert(!Fits("%s", kTextInt, 2));          // a value left over
+static_assert(!Fits("%d of %d", kLongLongs, 2));  // 64-bit values for int directives
+static_assert(!Fits("%lld", kLongOne, 1));        // a long for a long long
+static_assert(!Fits("%ls", kText, 1));            // a wide text: not understood
+static_assert(!Fits("%x", kTextInt + 1, 1));      // a directive the formatter lacks
+static_assert(!Fits("ends with %", nullptr, 0));  // a cut directive
+static_assert(!Fits("%llld", kLongLongs, 1));     // too many l
 
 }  // namespace
