@@ -32,6 +32,26 @@ set(STUB_SMALL_LINK -Wl,-mllvm,-inline-threshold=0 -Wl,-mllvm,-enable-merge-func
                     # The runtime objects' unwind tables (nothing reads them) share the
                     # read-only section instead of a section of their own, padded to 512 bytes.
                     -Wl,-Xlink=-merge:.eh_frame=.rdata)
+# The system DLLs' import libraries without their call thunks. Each member of
+# MinGW's import libraries holds, beside the function's import entry, an
+# eight-byte thunk for calls that do not go through the entry; the Windows
+# headers declare every system function dllimport, so no call here uses one,
+# but the linker keeps a member's thunk with its entry (it collects only COMDAT
+# sections): 1.3 KB of code and 330 bytes of relocations in stub.exe. The C
+# runtime's library keeps its thunks, through which its functions are called.
+find_program(STUB_MINGW_OBJCOPY i686-w64-mingw32-objcopy REQUIRED)
+set(STUB_IMPORT_LIBS ${CMAKE_BINARY_DIR}/import-libs)
+file(MAKE_DIRECTORY ${STUB_IMPORT_LIBS})
+foreach(dll kernel32 user32 gdi32 advapi32 comctl32 comdlg32 shell32 ole32)
+  find_library(STUB_SYSTEM_LIB_${dll} NAMES lib${dll}.a REQUIRED)
+  set(thunkless ${STUB_IMPORT_LIBS}/lib${dll}.a)
+  if(NOT EXISTS ${thunkless} OR ${STUB_SYSTEM_LIB_${dll}} IS_NEWER_THAN ${thunkless})
+    execute_process(COMMAND ${STUB_MINGW_OBJCOPY} --remove-section=.text ${STUB_SYSTEM_LIB_${dll}} ${thunkless}
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endforeach()
+list(APPEND STUB_SMALL_LINK -L${STUB_IMPORT_LIBS})
+
 # With STUB_LINE_TABLES on, the programs keep their symbols and line tables
 # (the code is the same): scripts/size-report.sh --by-source builds them so to
 # tell which source file each function's bytes come from.
