@@ -2,8 +2,7 @@
 // texts take more room than any other data in it; deflated together, as one
 // block, they take about two fifths. A text written as
 //
-//   if (!trailer.HasMagic()) return PackedText("It holds no package trailer: the file is cut, empty or no setup
-//   package.");
+//   layout.error = PackedText("the file is not signed");
 //
 // stays readable where it is used: scripts/pack-texts.py collects every such
 // text from the sources at build time, and the compiler turns the text into
