@@ -2,7 +2,7 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 find_package(ZLIB REQUIRED)
-# The package reader inflates blocks with zlib.
+# The package reader inflates blocks with zlib, and the packed texts are one zlib stream.
 target_link_libraries(stub_pure PUBLIC ZLIB::ZLIB)
 
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp)

@@ -96,7 +96,7 @@ target_link_libraries(stub_pure PUBLIC stub_zlib)
 add_library(stub_win STATIC ${STUB_WIN_SOURCES})
 target_include_directories(stub_win PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(stub_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-target_link_libraries(stub_win PUBLIC stub_pure stub_zlib
+target_link_libraries(stub_win PUBLIC stub_pure
                       user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32)
 target_link_libraries(stub_win PRIVATE stub_warnings)
 stub_small_library(stub_pure)

@@ -61,7 +61,10 @@ Refusal RefusalOf(const std::string& path, DownloadKind kind, const std::string&
       kind == kUpdateDownload ? InfoFile().SHA256OfUpdateFile() : InfoFile().SHA256OfInformFile();
   const std::string digestProblem = PublishedDigestProblem(path, published);
   if (!digestProblem.empty()) return {digestProblem, NotAsPublishedText(address)};
-  if (!TokenMatches(path, kind)) return {PackedText("Bad Secret Token!"), PackedText("Bad Secret Token!")};
+  if (!TokenMatches(path, kind)) {
+    const char* badToken = PackedText("Bad Secret Token!");
+    return {badToken, badToken};
+  }
   const std::string pin = OwnPackage().PublisherPin();
   if (kind == kUpdateDownload && !pin.empty()) {
     const std::string signatureProblem = PublisherSignatureProblem(path, pin);

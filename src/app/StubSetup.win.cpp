@@ -325,8 +325,8 @@ SetupResult RunSetup(const SetupRequest& setup, SetupWorld& world) {
     request.destination = folder;
     request.agentName = setup.agentName;
     request.prompt.text = info.LangString("s8", request.prompt.text.c_str());
-    request.prompt.caption = info.LangString(PackedText("Attention"), PackedText("Attention"));
-    request.prompt.buttons = info.LangString("BtnText", PackedText(kDefaultButtonList));
+    request.prompt.caption = info.LangString("Attention", request.prompt.caption.c_str());
+    request.prompt.buttons = info.LangString("BtnText", request.prompt.buttons.c_str());
     request.prompt.charset = info.Charset();
     request.forcePrompt = world.ForcePrompt();
     request.mayAsk = setup.foreground;
