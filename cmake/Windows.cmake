@@ -108,9 +108,20 @@ stub_small_library(stub_win)
 add_executable(stub WIN32 ${PROJECT_SOURCE_DIR}/src/entry.cpp
                           ${PROJECT_SOURCE_DIR}/src/resources/stub.rc)
 target_link_libraries(stub PRIVATE stub_win stub_warnings)
+# The manifest goes in without its comments and indentation (a quarter of its
+# bytes; every package carries them). Written only when it changes, so an edit
+# reconfigures and rebuilds the resources.
+set(stub_manifest ${PROJECT_SOURCE_DIR}/src/resources/stub.manifest)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stub_manifest})
+file(READ ${stub_manifest} manifest)
+string(REGEX REPLACE "<!--([^-]|-[^-])*-->" "" manifest "${manifest}")
+string(REGEX REPLACE ">[ \t\r\n]+<" "><" manifest "${manifest}")
+string(REGEX REPLACE "[ \t\r\n]+" " " manifest "${manifest}")
+string(STRIP "${manifest}" manifest)
+file(CONFIGURE OUTPUT ${STUB_GENERATED}/stub.min.manifest CONTENT "${manifest}" @ONLY)
 # The resource compiler's includes are not scanned: a new icon or manifest must rebuild.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/resources/stub.rc PROPERTIES OBJECT_DEPENDS
-  "${PROJECT_SOURCE_DIR}/src/resources/stub.ico;${PROJECT_SOURCE_DIR}/src/resources/stub.manifest")
+  "${PROJECT_SOURCE_DIR}/src/resources/stub.ico;${STUB_GENERATED}/stub.min.manifest")
 stub_small_program(stub)
 # (Not in the build with line tables, whose many debug sections leave no room
 # for the section table there; that build only feeds the size report.)

@@ -62,6 +62,33 @@ TEST(ProgramImage, ResourcesArePresent) {
   FreeLibrary(module);
 }
 
+// The icon keeps only the colours it uses: drawn on grey, its border stays
+// grey, its field is blue and its arrow white.
+TEST(ProgramImage, IconDrawsItsThreeColours) {
+  HMODULE module = LoadLibraryExA(test::BesideTests("stub.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HICON icon = static_cast<HICON>(LoadImageA(module, "MainIcon", IMAGE_ICON, 32, 32, 0));
+  ASSERT_NE(icon, nullptr);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all = {0, 0, 32, 32};
+  HBRUSH grey = CreateSolidBrush(RGB(0x80, 0x80, 0x80));
+  FillRect(dc, &all, grey);
+  ASSERT_TRUE(DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0x80, 0x80, 0x80));
+  EXPECT_EQ(GetPixel(dc, 4, 4), RGB(0x00, 0x4E, 0x98));
+  EXPECT_EQ(GetPixel(dc, 15, 8), RGB(0xFF, 0xFF, 0xFF));
+  SelectObject(dc, old);
+  DeleteObject(grey);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DestroyIcon(icon);
+  FreeLibrary(module);
+}
+
 namespace {
 
 struct WindowSearch {
