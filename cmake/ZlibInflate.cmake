@@ -14,8 +14,12 @@ if(EXISTS ${STUB_ZLIB_SOURCE}/inflate.c)
   # (2 KB less); zlib builds them without a lock, and the programs inflate on
   # one thread only.
   target_compile_definitions(stub_zlib PRIVATE NO_GZIP BUILDFIXED)
-  # -Os with the usual inlining: inflate's inner loop sets the speed of extraction.
+  # -Os with the usual inlining: inflate's inner loop and the checksum set the
+  # speed of extraction. Building the decoding tables (once a block) and the
+  # allocation helpers are not in that loop and are built smallest.
   stub_small_library(stub_zlib -Os)
+  set_source_files_properties(${STUB_ZLIB_SOURCE}/inftrees.c ${STUB_ZLIB_SOURCE}/zutil.c PROPERTIES
+                              COMPILE_OPTIONS -Oz)
   target_compile_options(stub_zlib PRIVATE -w)
 else()
   message(WARNING "zlib's source is not in ${STUB_ZLIB_SOURCE} (scripts/setup.sh fetches it): "

@@ -121,12 +121,12 @@ void AskBeforeShot(int& status) {
   const OriginalSettings original = OriginalFile();
   const bool testMode = CheckTestMode(true);
   const std::string address = testMode ? agent.testModeURL : OwnPackage().InfoURL();
-  std::string where = original.AutoUpdateText(23, "");
+  std::string where = original.AutoUpdateTextOrEmpty(23);
   if (address.size() < 2 || address[1] == ':') where.clear();
   std::string note = PackedText("<P><P><T><B>PLEASE NOTE</B> - You are now running in <B>Test Mode</B>!");
   if (!CheckTestMode(true)) note.clear();
   const std::string text =
-      ReplaceString(original.AutoUpdateText(22, "") + where + original.AutoUpdateText(24, "") + note,
+      ReplaceString(original.AutoUpdateTextOrEmpty(22) + where + original.AutoUpdateTextOrEmpty(24) + note,
                     PackedText("PROG_NAME"), original.ProgramName());
   if (!AgentYesNo(1, text, original)) status = kNoShot;
 }

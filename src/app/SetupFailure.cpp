@@ -42,7 +42,7 @@ std::string FailureText(const ExtractOutcome& outcome, LangLookup lang, const Sa
   switch (outcome.status) {
     case ExtractStatus::kDone:
     case ExtractStatus::kCancelled:
-      return "";
+      return {};
     case ExtractStatus::kBadChecksum:
       return lang("s7", PackedText(kBadCrcText));
     case ExtractStatus::kDamaged:
@@ -53,7 +53,7 @@ std::string FailureText(const ExtractOutcome& outcome, LangLookup lang, const Sa
     case ExtractStatus::kSaveFailed:
       return SaveFailureText(outcome.file, outcome.detail, outcome.dataSize, state.fileSize, state.bytesFree);
   }
-  return "";
+  return {};
 }
 
 uint32_t FailureExitCode(const ExtractOutcome& outcome) {

@@ -81,7 +81,7 @@ ShutDownResult ShutDownProduct(const std::string& product, const std::string& me
   result.wasRunning = !product.empty() && IsProgramRunning(product);
   WriteTraceF(PackedPattern("Shut Down Process() - START  (%s)  Method: %s"), product.c_str(), method.c_str());
   if (plan.askUser) {
-    std::string text = original.AutoUpdateText(15, "");
+    std::string text = original.AutoUpdateTextOrEmpty(15);
     if (text.empty()) text = PackedText(kCloseProductFallback);
     text = ReplaceString(text, PackedText("PROG_NAME"), FileNamePart(product));
     DebugLine("s1=%s<", text.c_str());
@@ -124,9 +124,9 @@ UpdateOutcome RunCycle() {
   CycleLine(5);
 
   const bool askInstall = info.RequestConfirmationBeforeInstall();
-  const DownloadTexts texts{original.AutoUpdateText(11, ""), original.AutoUpdateText(12, ""),
-                            original.AutoUpdateText(13, ""), original.AutoUpdateText(18, ""),
-                            original.AutoUpdateText(19, "")};
+  const DownloadTexts texts{original.AutoUpdateTextOrEmpty(11), original.AutoUpdateTextOrEmpty(12),
+                            original.AutoUpdateTextOrEmpty(13), original.AutoUpdateTextOrEmpty(18),
+                            original.AutoUpdateTextOrEmpty(19)};
   const bool forceDownload = info.RequestConfirmationBeforeDownloadForce();
   if (!Confirm(QuestionPrompt(info.RequestConfirmationBeforeDownload(), forceDownload, interactive),
                DownloadQuestionText(texts, askInstall, forceDownload, info.ProgramName()), original, 500))
@@ -144,7 +144,7 @@ UpdateOutcome RunCycle() {
 
   const bool forceInstall = info.RequestConfirmationBeforeInstallForce();
   const std::string installText =
-      ReplaceString(original.AutoUpdateText(forceInstall ? 20 : 14, ""), PackedText("PROG_NAME"), info.ProgramName());
+      ReplaceString(original.AutoUpdateTextOrEmpty(forceInstall ? 20 : 14), PackedText("PROG_NAME"), info.ProgramName());
   if (!Confirm(QuestionPrompt(askInstall, forceInstall, interactive), installText, original, 100))
     return UpdateOutcome::kDeclined;
 
@@ -166,10 +166,10 @@ UpdateOutcome RunCycle() {
 
   bool answer = true;
   const std::string closing =
-      ReplaceString(original.AutoUpdateText(16, ""), PackedText("PROG_NAME"), info.ProgramName());
+      ReplaceString(original.AutoUpdateTextOrEmpty(16), PackedText("PROG_NAME"), info.ProgramName());
   switch (ClosingPrompt(installed, info.InformFinish(), interactive, restart)) {
     case Prompt::kQuestion:
-      answer = AgentYesNo(1, closing + original.AutoUpdateText(17, ""), original);
+      answer = AgentYesNo(1, closing + original.AutoUpdateTextOrEmpty(17), original);
       break;
     case Prompt::kNotice:
       AgentWarning(1, closing, original);

@@ -33,37 +33,37 @@ TGFileInfo::TGFileInfo(ByteSource& source) {
   if (count >= kHeaderCountWeb) webFields_ = strings[2];
 }
 
-std::string TGFileInfo::InfoURL() const { return SUB::GetItem(updateFields_, kInfoURL, ""); }
+std::string TGFileInfo::InfoURL() const { return SUB::GetItem(updateFields_, kInfoURL); }
 
 std::string TGFileInfo::InfoFileName() const {
-  return FileNamePart(SUB::GetItem(updateFields_, kInfoFileName, ""));
+  return FileNamePart(SUB::GetItem(updateFields_, kInfoFileName));
 }
 
 std::string TGFileInfo::OriginalFileName() const {
-  return FileBaseName(SUB::GetItem(updateFields_, kInfoFileName, ""), true) + PackedText(".original");
+  return FileBaseName(SUB::GetItem(updateFields_, kInfoFileName), true) + PackedText(".original");
 }
 
-std::string TGFileInfo::AgentFileName() const { return SUB::GetItem(updateFields_, kAgentFileName, ""); }
+std::string TGFileInfo::AgentFileName() const { return SUB::GetItem(updateFields_, kAgentFileName); }
 
 std::string TGFileInfo::UpdateToken(bool unscramble) const {
-  const std::string stored = SUB::GetItem(updateFields_, kUpdateToken, "");
+  const std::string stored = SUB::GetItem(updateFields_, kUpdateToken);
   return unscramble ? UnscrambleToken(stored) : stored;
 }
 
-bool TGFileInfo::SilentSetup() const { return SUB::GetItem(updateFields_, kSilentSetup, "") == "1"; }
-std::string TGFileInfo::PublisherPin() const { return SUB::GetItem(updateFields_, kPublisherPin, ""); }
+bool TGFileInfo::SilentSetup() const { return SUB::GetItem(updateFields_, kSilentSetup) == "1"; }
+std::string TGFileInfo::PublisherPin() const { return SUB::GetItem(updateFields_, kPublisherPin); }
 
-std::string TGFileInfo::WebURL() const { return SUB::GetItem(webFields_, kWebURL, ""); }
-std::string TGFileInfo::WebPackageName() const { return SUB::GetItem(webFields_, kWebPackageName, ""); }
-bool TGFileInfo::WebNoLocalCopy() const { return SUB::GetItem(webFields_, kWebNoLocalCopy, "") == "1"; }
+std::string TGFileInfo::WebURL() const { return SUB::GetItem(webFields_, kWebURL); }
+std::string TGFileInfo::WebPackageName() const { return SUB::GetItem(webFields_, kWebPackageName); }
+bool TGFileInfo::WebNoLocalCopy() const { return SUB::GetItem(webFields_, kWebNoLocalCopy) == "1"; }
 
 std::string TGFileInfo::WebToken(bool unscramble) const {
-  const std::string stored = SUB::GetItem(webFields_, kWebToken, "");
+  const std::string stored = SUB::GetItem(webFields_, kWebToken);
   return unscramble ? UnscrambleToken(stored) : stored;
 }
 
-std::string TGFileInfo::WebPackageSize() const { return SUB::GetItem(webFields_, kWebPackageSize, ""); }
-std::string TGFileInfo::WebPublisherPin() const { return SUB::GetItem(webFields_, kWebPublisherPin, ""); }
+std::string TGFileInfo::WebPackageSize() const { return SUB::GetItem(webFields_, kWebPackageSize); }
+std::string TGFileInfo::WebPublisherPin() const { return SUB::GetItem(webFields_, kWebPublisherPin); }
 
 bool TGFileInfo::SameWebToken(const TGFileInfo& other) const { return SameToken(WebToken(false), other.WebToken(false)); }
 
@@ -78,15 +78,15 @@ std::string ChooseLanguageEntry(const std::string& table, const std::string& use
   const int count = SUB::ItemCount(table);
   auto named = [&](const std::string& name) -> std::string {
     // An unknown user language (an empty name) matches no entry.
-    if (Trim(name).empty()) return "";
+    if (Trim(name).empty()) return {};
     for (int i = 0; i < count; ++i) {
-      const std::string entry = SUB::GetItem(table, i, "");
-      if (SameTextNoCase(Trim(SUB::GetItem(entry, 0, "")), Trim(name))) return entry;
+      const std::string entry = SUB::GetItem(table, i);
+      if (SameTextNoCase(Trim(SUB::GetItem(entry, 0)), Trim(name))) return entry;
     }
-    return "";
+    return {};
   };
   std::string entry = named(userLanguage);
-  if (entry.empty() && count == 1) entry = SUB::GetItem(table, 0, "");
+  if (entry.empty() && count == 1) entry = SUB::GetItem(table, 0);
   if (entry.empty()) entry = named("English");
   return entry.empty() ? "*" : entry;
 }

@@ -90,9 +90,9 @@ class WrittenFiles {
   // The name a block wrote `id` under, when `id` is a written file that a block
   // named `name` may not add to; empty when it may.
   std::string Refused(const FileId& id, const std::string& name) const {
-    if (!id.known || slots_.empty()) return "";
+    if (!id.known || slots_.empty()) return {};
     const Slot& slot = slots_[Position(slots_, id.index)];
-    if (!slot.used || (id == last_ && name == slot.name)) return "";
+    if (!slot.used || (id == last_ && name == slot.name)) return {};
     return slot.name;
   }
   // `continuable`: the next block may continue the file (not so the agent,
@@ -202,7 +202,7 @@ std::string Extraction::TrailerDamage(const PackageLayout& layout) const {
                   unsigned(trailer.HeaderCount()));
   if (volume_ > 1 && trailer.PackageId() != packageId_)
     return PackedText("It belongs to another package than volume 1.");
-  return "";
+  return {};
 }
 
 bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {

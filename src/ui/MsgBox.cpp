@@ -42,7 +42,7 @@ std::vector<BoxButton> ButtonsOfStyle(uint32_t style, const std::string& buttonL
   if (set >= 6) return buttons;
   const ButtonSet& chosen = kButtonSets[set];
   for (int i = 0; i < chosen.count; ++i)
-    buttons.push_back(BoxButton{SUB::GetItem(buttonList, chosen.items[i], ""), chosen.results[i]});
+    buttons.push_back(BoxButton{SUB::GetItem(buttonList, chosen.items[i]), chosen.results[i]});
   return buttons;
 }
 
@@ -126,7 +126,7 @@ std::string TextWithHeading(const std::string& text, const std::string& caption)
 }
 
 std::string CaptionOrDefault(const std::string& caption, int index) {
-  return caption.empty() ? SUB::GetItem(PackedText(kFrontEndCaptionList), index, "") : caption;
+  return caption.empty() ? SUB::GetItem(PackedText(kFrontEndCaptionList), index) : caption;
 }
 
 std::string ButtonsOrDefault(const std::string& buttonList) {

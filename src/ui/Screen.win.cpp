@@ -35,7 +35,7 @@ void FillWith(HDC dc, int left, int top, int right, int bottom, COLORREF colour)
 }
 
 std::string GetWindowTextString(HWND window) {
-  if (window == nullptr) return "";
+  if (window == nullptr) return {};
   char buffer[1024];
   const int length = GetWindowTextA(window, buffer, sizeof buffer);
   return std::string(buffer, length > 0 ? size_t(length) : 0);

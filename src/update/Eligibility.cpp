@@ -20,8 +20,8 @@ constexpr PackedTextKey kCodeTexts =
 }  // namespace
 
 std::string EligibilityCodeText(int code) {
-  if (code < 0 || code > kEligibleCode) return "";
-  return SUB::GetItem(PackedText(kCodeTexts), code, "");
+  if (code < 0 || code > kEligibleCode) return {};
+  return SUB::GetItem(PackedText(kCodeTexts), code);
 }
 
 bool ReAskDue(int64_t now, int64_t last, int64_t interval) {

@@ -11,7 +11,7 @@ std::string TakePart(const std::string& text, size_t& from) {
   const size_t bar = text.find('|', from);
   if (bar == std::string::npos) {
     from = text.size();
-    return "";
+    return {};
   }
   std::string part = text.substr(from, bar - from);
   from = bar + 1;

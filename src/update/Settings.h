@@ -52,6 +52,7 @@ bool SwitchIsOn(const std::string& text);
 // plain C strings so that each of the many call sites passes two pointers
 // instead of building and freeing strings.
 std::string ReadText(const IniStore& store, const char* section, const char* key, const char* fallback);
+std::string ReadText(const IniStore& store, const char* section, const char* key);  // or empty
 bool ReadSwitch(const IniStore& store, const char* section, const char* key);
 int64_t ReadInt64(const IniStore& store, const char* section, const char* key, int64_t fallback);
 int32_t ReadInt32(const IniStore& store, const char* section, const char* key, int32_t fallback);
@@ -148,6 +149,7 @@ class OriginalSettings {
   // [AutoUpdate] key "s" + id, or `fallback` (AutoUpdateDefaultText without one).
   std::string AutoUpdateText(int id, const char* fallback) const;
   std::string AutoUpdateText(int id) const;
+  std::string AutoUpdateTextOrEmpty(int id) const;
 
   // Writers; each returns whether the file took the value (callers may ignore it).
   bool WriteProbeSecondsInterval(int64_t seconds);

@@ -22,7 +22,7 @@ std::string RefusedServerName(const std::string& name, const std::vector<std::st
   for (const std::string& own : ownFileNames) {
     if (!own.empty() && SameTextNoCase(part, own)) return PackedText("the name is one of the agent's own files");
   }
-  return "";
+  return {};
 }
 
 std::vector<std::string> AgentOwnFileNames(const std::string& agentFileName, const std::string& originalFileName,

@@ -96,7 +96,7 @@ std::string FormatDatePattern(const std::string& pattern, const DateTime& when, 
 
 std::string FormatDayMonYear(const DateTime& when) {
   static constexpr PackedTextKey kMonths = "||JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC|";
-  return ZeroPadInt(when.day, 2) + "-" + SUB::GetItem(PackedText(kMonths), when.month, "") + "-" +
+  return ZeroPadInt(when.day, 2) + "-" + SUB::GetItem(PackedText(kMonths), when.month) + "-" +
          ZeroPadInt(when.year, 4);
 }
 

@@ -25,16 +25,16 @@ std::string SubjectPublicKeyInfoOf(const std::string& certificate) {
   //   serialNumber, signature, issuer, validity, subject, subjectPublicKeyInfo, ... } ... }
   constexpr uint8_t kExplicitVersion = 0xA0;
   DerElement whole, tbs, field;
-  if (!ReadDerElement(certificate, 0, certificate.size(), whole) || whole.tag != kDerSequence) return "";
-  if (!ReadDerElement(certificate, whole.contentStart, whole.end, tbs) || tbs.tag != kDerSequence) return "";
+  if (!ReadDerElement(certificate, 0, certificate.size(), whole) || whole.tag != kDerSequence) return {};
+  if (!ReadDerElement(certificate, whole.contentStart, whole.end, tbs) || tbs.tag != kDerSequence) return {};
   size_t at = tbs.contentStart;
-  if (!ReadDerElement(certificate, at, tbs.end, field)) return "";
+  if (!ReadDerElement(certificate, at, tbs.end, field)) return {};
   if (field.tag == kExplicitVersion) at = field.end;
   for (int skipped = 0; skipped < 5; ++skipped) {  // serial, signature, issuer, validity, subject
-    if (!ReadDerElement(certificate, at, tbs.end, field)) return "";
+    if (!ReadDerElement(certificate, at, tbs.end, field)) return {};
     at = field.end;
   }
-  if (!ReadDerElement(certificate, at, tbs.end, field) || field.tag != kDerSequence) return "";
+  if (!ReadDerElement(certificate, at, tbs.end, field) || field.tag != kDerSequence) return {};
   return field.Whole(certificate);
 }
 

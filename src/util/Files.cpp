@@ -43,12 +43,12 @@ uint64_t WritePieceSize(uint64_t length) {
 }
 
 std::string DriveRootOf(const std::string& path) {
-  if (path.empty()) return "";
+  if (path.empty()) return {};
   return Format("%c:\\", UpperAscii(path[0]));
 }
 
 std::string FreeSpaceQueryFolder(const std::string& path) {
-  if (path.empty()) return "";
+  if (path.empty()) return {};
   if (path.size() < 3) return DriveRootOf(path);
   const std::string normal = ReplaceChar(path, '/', '\\');
   const size_t cut = normal.find('\\', 3);

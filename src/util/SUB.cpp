@@ -29,8 +29,10 @@ std::string SUB::GetItem(const std::string& list, int index, const char* fallbac
   return fallback;
 }
 
+std::string SUB::GetItem(const std::string& list, int index) { return GetItem(list, index, ""); }
+
 int64_t SUB::GetItemInt(const std::string& list, int index, int64_t fallback) {
-  return StrToInt64Def(GetItem(list, index, ""), fallback);
+  return StrToInt64Def(GetItem(list, index), fallback);
 }
 
 std::string SUB::GetValue(const std::string& list, const std::string& key, const std::string& whenAbsent,
@@ -76,7 +78,7 @@ std::string SUB::SetItem(const std::string& list, int index, const std::string& 
   std::string result;
   for (int i = 0; i < count; ++i) {
     result += provisional;
-    result += i == index ? item : GetItem(source, i, "");
+    result += i == index ? item : GetItem(source, i);
   }
   result += provisional;
 

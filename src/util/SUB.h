@@ -15,6 +15,8 @@ class SUB {
   static int ItemCount(const std::string& list);
   // The item, or `fallback` when it is empty or missing.
   static std::string GetItem(const std::string& list, int index, const char* fallback);
+  // The item, or empty.
+  static std::string GetItem(const std::string& list, int index);
   // The item as a decimal integer (integer-text rule), or `fallback`.
   static int64_t GetItemInt(const std::string& list, int index, int64_t fallback);
   // The value of `key` (matched at an item's start, case ignored, blanks around
