@@ -32,25 +32,26 @@ set(STUB_SMALL_LINK -Wl,-mllvm,-inline-threshold=0 -Wl,-mllvm,-enable-merge-func
                     # The runtime objects' unwind tables (nothing reads them) share the
                     # read-only section instead of a section of their own, padded to 512 bytes.
                     -Wl,-Xlink=-merge:.eh_frame=.rdata)
-# The system DLLs' import libraries without their call thunks. Each member of
-# MinGW's import libraries holds, beside the function's import entry, an
-# eight-byte thunk for calls that do not go through the entry; the Windows
-# headers declare every system function dllimport, so no call here uses one,
-# but the linker keeps a member's thunk with its entry (it collects only COMDAT
-# sections): 1.3 KB of code and 330 bytes of relocations in stub.exe. The C
-# runtime's library keeps its thunks, through which its functions are called.
-find_program(STUB_MINGW_OBJCOPY i686-w64-mingw32-objcopy REQUIRED)
+# The system DLLs' import libraries as short import libraries, from which the
+# linker writes the import tables itself: MinGW's carry a call thunk and a
+# pointer to their head object for each function, which the linker keeps
+# (12 bytes a function: 1.3 KB of code, 330 bytes of relocations and 650
+# bytes of read-only data in stub.exe). See scripts/short-import-libs.py. The
+# C runtime's library, which also holds code, is used as it is.
+find_program(STUB_LLVM_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool REQUIRED)
 set(STUB_IMPORT_LIBS ${CMAKE_BINARY_DIR}/import-libs)
-file(MAKE_DIRECTORY ${STUB_IMPORT_LIBS})
+set(system_libs)
 foreach(dll kernel32 user32 gdi32 advapi32 comctl32 comdlg32 shell32 ole32)
   find_library(STUB_SYSTEM_LIB_${dll} NAMES lib${dll}.a REQUIRED)
-  set(thunkless ${STUB_IMPORT_LIBS}/lib${dll}.a)
-  if(NOT EXISTS ${thunkless} OR ${STUB_SYSTEM_LIB_${dll}} IS_NEWER_THAN ${thunkless})
-    execute_process(COMMAND ${STUB_MINGW_OBJCOPY} --remove-section=.text ${STUB_SYSTEM_LIB_${dll}} ${thunkless}
-                    COMMAND_ERROR_IS_FATAL ANY)
-  endif()
+  list(APPEND system_libs ${STUB_SYSTEM_LIB_${dll}})
 endforeach()
+# Made at each configuration; a library is rewritten only when it changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scripts/short-import-libs.py)
+execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/short-import-libs.py
+                        ${STUB_LLVM_DLLTOOL} ${STUB_IMPORT_LIBS} ${system_libs}
+                COMMAND_ERROR_IS_FATAL ANY)
 list(APPEND STUB_SMALL_LINK -L${STUB_IMPORT_LIBS})
+list(TRANSFORM system_libs REPLACE ".*/" "${STUB_IMPORT_LIBS}/" OUTPUT_VARIABLE STUB_SHORT_IMPORT_LIBS)
 
 # With STUB_LINE_TABLES on, the programs keep their symbols and line tables
 # (the code is the same): scripts/size-report.sh --by-source builds them so to
@@ -82,6 +83,7 @@ function(stub_small_program target)
   target_compile_options(${target} PRIVATE ${STUB_SMALL_CODE} ${STUB_SMALL_OPT} -flto ${STUB_LINES})
   target_link_options(${target} PRIVATE ${STUB_SMALL_OPT} -flto ${STUB_SMALL_LINK} ${STUB_SYMBOLS}
                       -Wl,-Map=${CMAKE_BINARY_DIR}/map/$<TARGET_FILE_BASE_NAME:${target}>.map)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${STUB_SHORT_IMPORT_LIBS})
   if(NOT "CONSOLE" IN_LIST ARGN)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/ProgramEntry.win.cpp)
     target_link_options(${target} PRIVATE -nostartfiles -Wl,-e,ProgramEntry)

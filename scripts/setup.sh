@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 packages=(
-  cmake make ninja-build g++ clang lld libclang-rt-14-dev
+  cmake make ninja-build g++ clang lld llvm-14 libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   mingw-w64-tools libz-mingw-w64-dev zlib1g-dev
