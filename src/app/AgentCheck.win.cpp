@@ -22,6 +22,7 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Format.h"
+#include "util/OwnFrame.h"
 #include "util/PackedText.h"
 #include "util/SystemInfo.win.h"
 #include "util/Text.h"
@@ -131,7 +132,7 @@ void AskBeforeShot(int& status) {
   if (!AgentYesNo(1, text, original)) status = kNoShot;
 }
 
-void PerformShot() {
+STUB_OWN_FRAME void PerformShot() {
   AgentState& agent = Agent();
   DebugProcessLine(PackedPattern("Fire  %s"), SecondsDateText(GetNowSeconds()).c_str());
   CheckTestMode(true);

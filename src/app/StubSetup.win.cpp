@@ -18,6 +18,7 @@
 #include "util/Files.win.h"
 #include "util/Format.h"
 #include "util/Handles.win.h"
+#include "util/OwnFrame.h"
 #include "util/PackedText.h"
 #include "util/PrivateFolder.win.h"
 #include "util/Process.win.h"
@@ -138,7 +139,7 @@ bool TempSpaceSufficient(const std::string& folder, const TGFileInfo& info, Setu
   return info.TempSpaceNeeded(folder) < world.FreeBytes(folder) && DirectoryExists(folder);
 }
 
-bool ConfirmTempSpace(const std::string& folder, const TGFileInfo& info, SetupWorld& world) {
+STUB_OWN_FRAME bool ConfirmTempSpace(const std::string& folder, const TGFileInfo& info, SetupWorld& world) {
   const int64_t needed = int64_t(info.TempSpaceNeeded(folder));
   const int64_t available = int64_t(world.FreeBytes(folder));
   const std::string question = TempSpaceQuestion(info.InformTempExtraction(), folder, needed, available, PackageWords{info});
@@ -152,7 +153,7 @@ void DeleteShortcutIf(bool wanted, const std::string& path) {
 }
 
 // Runs the engine of an extracted package.
-SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& world) {
+STUB_OWN_FRAME SetupResult RunEngine(const EngineLaunch& launch, bool foreground, SetupWorld& world) {
   SetupResult result;
   const std::string commandLine = EngineCommandLine(launch);
   // The shortcut paths are read before the engine may replace the settings.

@@ -21,6 +21,7 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Handles.win.h"
+#include "util/OwnFrame.h"
 #include "util/PackedText.h"
 
 namespace stub {
@@ -163,7 +164,7 @@ std::string RefusalOf(const TGFileInfo& own, const Attempt& attempt, bool downlo
 
 }  // namespace
 
-void RunWebPackage(const std::string& tempFolder, const std::string& source, const std::string& packageName) {
+STUB_OWN_FRAME void RunWebPackage(const std::string& tempFolder, const std::string& source, const std::string& packageName) {
   const TGFileInfo& own = OwnPackage();
   const bool hidden = SetupShowsNoWindow();
 

@@ -12,6 +12,7 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Format.h"
+#include "util/OwnFrame.h"
 #include "util/PackedText.h"
 #include "util/SystemInfo.win.h"
 #include "util/Text.h"
@@ -205,7 +206,7 @@ std::string Extraction::TrailerDamage(const PackageLayout& layout) const {
   return {};
 }
 
-bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
+STUB_OWN_FRAME bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   BlockName name;
   std::string target, unsafe, landsOn;
   FileId id;
@@ -280,7 +281,7 @@ bool Extraction::SaveBlock(ByteSource& source, const BlockRef& block) {
   return true;
 }
 
-bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) {
+STUB_OWN_FRAME bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) {
   const std::string unsafe = UnsafeNameReason(request_.agentName);
   if (!unsafe.empty())
     return Fail(ExtractStatus::kDamaged, packagePath, PackedPattern("The update agent's name \"%s\" is refused: %s."),
@@ -332,7 +333,7 @@ bool Extraction::WriteAgent(ByteSource& source, const std::string& packagePath) 
   return true;
 }
 
-Extraction::Next Extraction::ExtractVolume(const std::string& path) {
+STUB_OWN_FRAME Extraction::Next Extraction::ExtractVolume(const std::string& path) {
   currentPath_ = path;
   FileSource source;
   if (!source.Open(path)) {
@@ -433,12 +434,12 @@ ExtractOutcome Extraction::Run() {
 
 }  // namespace
 
-ExtractOutcome ExtractPackage(const ExtractRequest& request, ExtractUi& ui) {
+STUB_OWN_FRAME ExtractOutcome ExtractPackage(const ExtractRequest& request, ExtractUi& ui) {
   Extraction extraction(request, ui);
   return extraction.Run();
 }
 
-bool EjectCD(const std::string& path) {
+STUB_OWN_FRAME bool EjectCD(const std::string& path) {
   if (path.empty()) return false;
   const char letter = UpperAscii(path[0]);
   if (letter < 'A' || letter > 'Z') return false;

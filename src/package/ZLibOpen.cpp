@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "package/PackageFormat.h"
+#include "util/OwnFrame.h"
 
 namespace stub {
 
@@ -32,7 +33,7 @@ std::string Complaint(const z_stream& stream, int code) {
 
 }  // namespace
 
-InflateResult InflateStream(ByteSource& source, uint64_t offset, uint64_t size, PieceSink sink,
+STUB_OWN_FRAME InflateResult InflateStream(ByteSource& source, uint64_t offset, uint64_t size, PieceSink sink,
                             PumpRoutine pump) {
   InflateResult result;
   Inflater inflater;

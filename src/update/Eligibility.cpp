@@ -4,6 +4,7 @@
 
 #include "update/UpdateSource.h"
 #include "util/Format.h"
+#include "util/OwnFrame.h"
 #include "util/PackedText.h"
 #include "util/SUB.h"
 #include "util/Text.h"
@@ -41,7 +42,7 @@ bool SizesMatch(int32_t expected, int64_t actual) {
   return difference > -100 && difference < 100;
 }
 
-bool UpdateSizeOK(const InfoSettings& info, const CheckContext& context, const SizeProbe& probe,
+STUB_OWN_FRAME bool UpdateSizeOK(const InfoSettings& info, const CheckContext& context, const SizeProbe& probe,
                   std::vector<std::string>& notes) {
   const bool inform = info.AutoInformOn();
   const std::string name = inform ? info.NameOfInformFile() : info.NameOfUpdateFile();

@@ -6,6 +6,7 @@
 #include "ui/Screen.win.h"
 #include "update/InformDialog.win.h"
 #include "util/Handles.win.h"
+#include "util/OwnFrame.h"
 #include "util/PackedText.h"
 #include "util/SystemInfo.win.h"
 
@@ -168,7 +169,7 @@ bool OpenWebAddress(const std::string& address) {
   return true;
 }
 
-bool ShowInformDialog(HWND owner, const std::string& title, const std::string& buttonCaption,
+STUB_OWN_FRAME bool ShowInformDialog(HWND owner, const std::string& title, const std::string& buttonCaption,
                       const std::string& message, const std::string& address, int32_t width, int32_t height,
                       const std::string& fontName, int32_t fontSize, int32_t charset) {
   const std::string cleaned = CleanInformAddress(address);
