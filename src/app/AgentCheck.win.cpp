@@ -22,7 +22,7 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Format.h"
-#include "util/OwnFrame.h"
+#include "util/CodeSize.h"
 #include "util/PackedText.h"
 #include "util/SystemInfo.win.h"
 #include "util/Text.h"

@@ -18,7 +18,7 @@
 #include "util/Files.win.h"
 #include "util/Format.h"
 #include "util/Handles.win.h"
-#include "util/OwnFrame.h"
+#include "util/CodeSize.h"
 #include "util/PackedText.h"
 #include "util/PrivateFolder.win.h"
 #include "util/Process.win.h"

@@ -21,7 +21,7 @@
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Handles.win.h"
-#include "util/OwnFrame.h"
+#include "util/CodeSize.h"
 #include "util/PackedText.h"
 
 namespace stub {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "package/PackageFormat.h"
-#include "util/OwnFrame.h"
+#include "util/CodeSize.h"
 
 namespace stub {
 

@@ -1,4 +1,5 @@
 #include "update/AgentState.h"
+#include "util/CodeSize.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +8,7 @@ namespace stub {
 
 AgentState& Agent() {
   static AgentState state;
-  return state;
+  return ThroughPointer(state);
 }
 
 void ApplyStartDelay(AgentState& state, int64_t sleepX) {

@@ -4,7 +4,7 @@
 
 #include "update/UpdateSource.h"
 #include "util/Format.h"
-#include "util/OwnFrame.h"
+#include "util/CodeSize.h"
 #include "util/PackedText.h"
 #include "util/SUB.h"
 #include "util/Text.h"

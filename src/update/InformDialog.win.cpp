@@ -6,7 +6,7 @@
 #include "ui/Screen.win.h"
 #include "update/InformDialog.win.h"
 #include "util/Handles.win.h"
-#include "util/OwnFrame.h"
+#include "util/CodeSize.h"
 #include "util/PackedText.h"
 #include "util/SystemInfo.win.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "util/Format.h"
+#include "util/Text.h"
 
 namespace stub {
 
@@ -90,7 +91,7 @@ DebugSink& DebugSink::operator<<(char c) {
   return *this;
 }
 
-DebugSink& DebugSink::operator<<(bool value) { return *this << (value ? "TRUE" : "FALSE"); }
+DebugSink& DebugSink::operator<<(bool value) { return *this << BoolText(value); }
 
 DebugSink& DebugSink::operator<<(int value) { return *this << static_cast<long long>(value); }
 DebugSink& DebugSink::operator<<(unsigned value) { return *this << static_cast<unsigned long long>(value); }

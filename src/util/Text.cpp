@@ -156,7 +156,8 @@ std::string ZeroPadInt(int64_t number, int width) { return PadLeft(IntToStr(numb
 
 std::string IfThenText(bool condition, const std::string& a, const std::string& b) { return condition ? a : b; }
 
-const char* BoolText(bool value) { return value ? "TRUE" : "FALSE"; }
+// Not inlined: a call is shorter than both texts' addresses at each use.
+[[gnu::noinline]] const char* BoolText(bool value) { return value ? "TRUE" : "FALSE"; }
 
 std::string Copy(const std::string& text, int start, int count) {
   if (start < 1) start = 1;
