@@ -33,6 +33,14 @@ for program in stub Engine vdebug; do
   size=$(stat -c %s "$exe")
   printf '== %s.exe: %d bytes (%s KB), stripped\n' "$program" "$size" "$(awk -v s="$size" 'BEGIN { printf "%.1f", s / 1024 }')"
   printf '   imports: %s\n' "$(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print $3}' | sort -f | tr '\n' ' ')"
+  # The file holds each section in whole 512-byte steps: what a section may
+  # still grow before the file does.
+  printf '   sections (bytes, left in the 512-byte step):%s\n' "$(i686-w64-mingw32-objdump -h "$exe" |
+    python3 -c 'import sys
+for f in (line.split() for line in sys.stdin):
+    if len(f) > 5 and f[1].startswith(".") and int(f[5], 16):  # stored in the file
+        size = int(f[2], 16)
+        print(" %s %d (%d)" % (f[1], size, -size % 512), end="")')"
   python3 - "$map" "$top" <<'EOF'
 import collections, os, re, sys
 
@@ -56,6 +64,7 @@ def origin(name, section):
 
 sizes = collections.Counter()
 section = None
+unlisted = 0  # what the linker writes itself
 for line in open(map_path, errors='replace'):
     found = row.match(line.rstrip('\n'))
     if not found:
@@ -67,8 +76,13 @@ for line in open(map_path, errors='replace'):
         # Base relocations are made by the linker and list no inputs.
         if section == '.reloc':
             sizes['base relocations (ASLR)'] += size
+        elif section != '.bss' and not section.startswith('.debug'):
+            unlisted += size
     elif depth == 8 and size and section not in ('.bss', '.reloc') and not section.startswith('.debug'):
         sizes[origin(rest.strip(), section)] += size
+        unlisted -= size
+# The system DLLs' import tables, from short import libraries, and alignment.
+sizes['written by the linker: import tables, alignment'] += unlisted
 
 total = sum(sizes.values())
 print('   %-56s %8d' % ('everything in the map', total))
