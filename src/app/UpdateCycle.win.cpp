@@ -143,8 +143,8 @@ UpdateOutcome RunCycle() {
   if (!fetch.fetched) return UpdateOutcome::kFailed;
 
   const bool forceInstall = info.RequestConfirmationBeforeInstallForce();
-  const std::string installText =
-      ReplaceString(original.AutoUpdateTextOrEmpty(forceInstall ? 20 : 14), PackedText("PROG_NAME"), info.ProgramName());
+  const std::string installText = ReplaceString(original.AutoUpdateTextOrEmpty(forceInstall ? 20 : 14),
+                                                PackedText("PROG_NAME"), info.ProgramName());
   if (!Confirm(QuestionPrompt(askInstall, forceInstall, interactive), installText, original, 100))
     return UpdateOutcome::kDeclined;
 

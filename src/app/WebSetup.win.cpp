@@ -18,10 +18,10 @@
 #include "package/WebPackage.h"
 #include "ui/MsgBox.win.h"
 #include "util/Clock.win.h"
+#include "util/CodeSize.h"
 #include "util/DebugOut.win.h"
 #include "util/Files.win.h"
 #include "util/Handles.win.h"
-#include "util/CodeSize.h"
 #include "util/PackedText.h"
 
 namespace stub {
@@ -164,7 +164,8 @@ std::string RefusalOf(const TGFileInfo& own, const Attempt& attempt, bool downlo
 
 }  // namespace
 
-STUB_OWN_FRAME void RunWebPackage(const std::string& tempFolder, const std::string& source, const std::string& packageName) {
+STUB_OWN_FRAME void RunWebPackage(const std::string& tempFolder, const std::string& source,
+                                  const std::string& packageName) {
   const TGFileInfo& own = OwnPackage();
   const bool hidden = SetupShowsNoWindow();
 

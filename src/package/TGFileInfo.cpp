@@ -35,9 +35,7 @@ TGFileInfo::TGFileInfo(ByteSource& source) {
 
 std::string TGFileInfo::InfoURL() const { return SUB::GetItem(updateFields_, kInfoURL); }
 
-std::string TGFileInfo::InfoFileName() const {
-  return FileNamePart(SUB::GetItem(updateFields_, kInfoFileName));
-}
+std::string TGFileInfo::InfoFileName() const { return FileNamePart(SUB::GetItem(updateFields_, kInfoFileName)); }
 
 std::string TGFileInfo::OriginalFileName() const {
   return FileBaseName(SUB::GetItem(updateFields_, kInfoFileName), true) + PackedText(".original");

@@ -34,7 +34,7 @@ std::string Complaint(const z_stream& stream, int code) {
 }  // namespace
 
 STUB_OWN_FRAME InflateResult InflateStream(ByteSource& source, uint64_t offset, uint64_t size, PieceSink sink,
-                            PumpRoutine pump) {
+                                           PumpRoutine pump) {
   InflateResult result;
   Inflater inflater;
   z_stream& z = *inflater;

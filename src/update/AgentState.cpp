@@ -1,8 +1,9 @@
 #include "update/AgentState.h"
-#include "util/CodeSize.h"
 
 #include <algorithm>
 #include <cstdint>
+
+#include "util/CodeSize.h"
 
 namespace stub {
 

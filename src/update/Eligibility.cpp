@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "update/UpdateSource.h"
-#include "util/Format.h"
 #include "util/CodeSize.h"
+#include "util/Format.h"
 #include "util/PackedText.h"
 #include "util/SUB.h"
 #include "util/Text.h"
@@ -43,7 +43,7 @@ bool SizesMatch(int32_t expected, int64_t actual) {
 }
 
 STUB_OWN_FRAME bool UpdateSizeOK(const InfoSettings& info, const CheckContext& context, const SizeProbe& probe,
-                  std::vector<std::string>& notes) {
+                                 std::vector<std::string>& notes) {
   const bool inform = info.AutoInformOn();
   const std::string name = inform ? info.NameOfInformFile() : info.NameOfUpdateFile();
   const int32_t expected = inform ? info.SizeOfInformFile() : info.SizeOfUpdateFile();

@@ -5,8 +5,8 @@
 #include "ui/MsgBox.win.h"
 #include "ui/Screen.win.h"
 #include "update/InformDialog.win.h"
-#include "util/Handles.win.h"
 #include "util/CodeSize.h"
+#include "util/Handles.win.h"
 #include "util/PackedText.h"
 #include "util/SystemInfo.win.h"
 
@@ -170,8 +170,8 @@ bool OpenWebAddress(const std::string& address) {
 }
 
 STUB_OWN_FRAME bool ShowInformDialog(HWND owner, const std::string& title, const std::string& buttonCaption,
-                      const std::string& message, const std::string& address, int32_t width, int32_t height,
-                      const std::string& fontName, int32_t fontSize, int32_t charset) {
+                                     const std::string& message, const std::string& address, int32_t width,
+                                     int32_t height, const std::string& fontName, int32_t fontSize, int32_t charset) {
   const std::string cleaned = CleanInformAddress(address);
   if (message.empty()) return !cleaned.empty() && OpenWebAddress(cleaned);
 

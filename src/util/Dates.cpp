@@ -96,8 +96,7 @@ std::string FormatDatePattern(const std::string& pattern, const DateTime& when, 
 
 std::string FormatDayMonYear(const DateTime& when) {
   static constexpr PackedTextKey kMonths = "||JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC|";
-  return ZeroPadInt(when.day, 2) + "-" + SUB::GetItem(PackedText(kMonths), when.month) + "-" +
-         ZeroPadInt(when.year, 4);
+  return ZeroPadInt(when.day, 2) + "-" + SUB::GetItem(PackedText(kMonths), when.month) + "-" + ZeroPadInt(when.year, 4);
 }
 
 std::string FormatDayMonYearTime(const DateTime& when, const LocaleDateFormat& locale) {
