@@ -39,9 +39,11 @@ set(STUB_SMALL_LINK -Wl,-mllvm,-inline-threshold=0 -Wl,-mllvm,-enable-merge-func
 # bytes of read-only data in stub.exe). See scripts/short-import-libs.py. The
 # C runtime's library, which also holds code, is used as it is.
 find_program(STUB_LLVM_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool REQUIRED)
+# The system DLLs the programs link (kernel32 comes with every program).
+set(STUB_SYSTEM_DLLS kernel32 user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32)
 set(STUB_IMPORT_LIBS ${CMAKE_BINARY_DIR}/import-libs)
 set(system_libs)
-foreach(dll kernel32 user32 gdi32 advapi32 comctl32 comdlg32 shell32 ole32)
+foreach(dll ${STUB_SYSTEM_DLLS})
   find_library(STUB_SYSTEM_LIB_${dll} NAMES lib${dll}.a REQUIRED)
   list(APPEND system_libs ${STUB_SYSTEM_LIB_${dll}})
 endforeach()
@@ -98,8 +100,7 @@ target_link_libraries(stub_pure PUBLIC stub_zlib)
 add_library(stub_win STATIC ${STUB_WIN_SOURCES})
 target_include_directories(stub_win PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(stub_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-target_link_libraries(stub_win PUBLIC stub_pure
-                      user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32)
+target_link_libraries(stub_win PUBLIC stub_pure ${STUB_SYSTEM_DLLS})
 target_link_libraries(stub_win PRIVATE stub_warnings)
 stub_small_library(stub_pure)
 stub_small_library(stub_win)
